@@ -1,0 +1,291 @@
+// Linux and other POSIX systems.
+//
+// Stand-ins for the DOS services: files are plain files of the current
+// directory; today is the local date; GRPH is held while NUBO_GRPH=1 is set;
+// the command interpreter is COMSPEC (exact name) or /bin/sh, started with
+// posix_spawn; Ctrl-C and Ctrl-\ are ignored by NUBO itself for the run.
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "app/run_sequence.h"
+#include "platform/platform.h"
+
+extern char** environ;
+
+namespace nubo::platform {
+namespace {
+
+int argumentCount;
+char** arguments;
+
+// The signals that NUBO ignores for the run, and how it found them.
+constexpr int takenSignals[] = {SIGINT, SIGQUIT, SIGPIPE};
+struct sigaction foundActions[3];
+bool signalsTaken;
+
+// Console output is gathered and written in few system calls; it is flushed
+// before anything else can write to the terminal.
+char output[4096];
+std::size_t outputUsed;
+
+void flushOutput() {
+    std::size_t done = 0;
+    while (done < outputUsed) {
+        ssize_t n = ::write(STDOUT_FILENO, output + done, outputUsed - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // a failing redirected output goes unnoticed
+        done += static_cast<std::size_t>(n);
+    }
+    outputUsed = 0;
+}
+
+void emit(Bytes bytes) {
+    for (std::uint8_t byte : bytes) {
+        if (outputUsed == sizeof output) flushOutput();
+        output[outputUsed++] = static_cast<char>(byte);
+    }
+}
+
+// One table from the system's error numbers to NUBO's fault kinds.
+Fault faultFor(int error) {
+    switch (error) {
+    case ENOENT: return Fault::notFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+    case ENXIO:
+    case EINVAL: return Fault::accessDenied;
+    case ETXTBSY:
+    case EBUSY:
+    case EAGAIN:
+    case EDEADLK: return Fault::sharingViolation;
+    case EROFS: return Fault::writeProtected;
+    case EMFILE:
+    case ENFILE: return Fault::tooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return Fault::diskFull;
+    case ENOMEDIUM: return Fault::notReady;
+    case EMEDIUMTYPE: return Fault::unknownMedia;
+    case ENODEV: return Fault::unknownUnit;
+    case ETIMEDOUT: return Fault::noResponse;
+    case EIO: return Fault::deviceError;
+    default: return Fault::otherFailure;
+    }
+}
+
+bool isPlainFile(int fd) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+StartStatus startUp() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (int i = 0; i < 3; ++i) ::sigaction(takenSignals[i], &ignore, &foundActions[i]);
+    signalsTaken = true;
+    return StartStatus::ok;
+}
+
+void giveBack() {
+    flushOutput();
+    if (!signalsTaken) return;
+    for (int i = 0; i < 3; ++i) ::sigaction(takenSignals[i], &foundActions[i], nullptr);
+    signalsTaken = false;
+}
+
+void exitProcess(std::uint8_t code) {
+    flushOutput();
+    ::_exit(code);
+}
+
+Bytes commandTail() {
+    // The arguments joined by single blanks, as DOS would have handed them
+    // over behind the program's name.
+    static std::uint8_t tail[127];
+    std::size_t size = 0;
+    for (int i = 1; i < argumentCount && size < sizeof tail - 1; ++i) {
+        if (i > 1) tail[size++] = ' ';
+        for (const char* c = arguments[i]; *c != 0 && size < sizeof tail - 1; ++c)
+            tail[size++] = static_cast<std::uint8_t>(*c);
+    }
+    tail[size++] = '\r';
+    return Bytes(tail, size);
+}
+
+Today readToday() {
+    time_t now = ::time(nullptr);
+    struct tm local {};
+    ::localtime_r(&now, &local);
+    return Today{static_cast<std::uint16_t>(local.tm_year + 1900), static_cast<std::uint8_t>(local.tm_mon + 1),
+                 static_cast<std::uint8_t>(local.tm_mday), static_cast<std::uint8_t>(local.tm_wday)};
+}
+
+std::uint8_t senseKeyGroup(std::uint8_t group) {
+    if (group != 0x0E) return 0;
+    const char* grph = ::getenv("NUBO_GRPH");
+    return grph != nullptr && ::strcmp(grph, "1") == 0 ? 0x08 : 0x00;
+}
+
+OpenResult openForReading(const char* name) {
+    // Non-blocking, so that a FIFO of that name cannot hang the run.
+    int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {-1, faultFor(errno)};
+    if (!isPlainFile(fd)) {
+        ::close(fd);
+        return {-1, Fault::accessDenied};
+    }
+    return {fd, Fault::none};
+}
+
+Fault createEmpty(const char* name) {
+    int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return faultFor(errno);
+    ::close(fd);
+    return Fault::none;
+}
+
+OpenResult openForWriting(const char* name) {
+    int fd = ::open(name, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return {-1, faultFor(errno)};
+    struct stat st;
+    // A file without any write permission bit is read-only, as DOS's
+    // read-only attribute is: it does not yield to privileges.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
+        ::close(fd);
+        return {-1, Fault::accessDenied};
+    }
+    return {fd, Fault::none};
+}
+
+std::uint32_t fileLength(FileHandle file) {
+    struct stat st;
+    if (::fstat(file, &st) != 0 || st.st_size < 0) return 0;
+    return st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(st.st_size);
+}
+
+TransferResult readFile(FileHandle file, std::uint8_t* into, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(file, into + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return {done, faultFor(errno)};
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return {done, Fault::none};
+}
+
+TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(file, from + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return {done, faultFor(errno)};
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return {done, Fault::none};
+}
+
+Fault cutFile(FileHandle file) {
+    if (::ftruncate(file, 0) != 0) return faultFor(errno);
+    if (::lseek(file, 0, SEEK_SET) < 0) return faultFor(errno);
+    return Fault::none;
+}
+
+Fault closeFile(FileHandle file) {
+    // On Linux the descriptor is gone even when close reports EINTR.
+    if (::close(file) != 0 && errno != EINTR) return faultFor(errno);
+    return Fault::none;
+}
+
+CommandStatus runCommand(Bytes text) {
+    const char* comspec = ::getenv("COMSPEC");
+    const char* interpreter = comspec != nullptr ? comspec : "/bin/sh";
+
+    // The command text, terminated; an argument cannot carry a zero byte, so
+    // the text ends at its first one.
+    char command[128];
+    std::size_t size = 0;
+    while (size < text.size() && size < sizeof command - 1 && text[size] != 0) {
+        command[size] = static_cast<char>(text[size]);
+        ++size;
+    }
+    command[size] = 0;
+    char dashC[] = "-c";
+    char* argv[4] = {const_cast<char*>(interpreter), nullptr, nullptr, nullptr};
+    if (!text.empty()) {
+        argv[1] = dashC;
+        argv[2] = command;
+    }
+
+    // The child gets the signal dispositions that NUBO found at start.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int i = 0; i < 3; ++i)
+        if (foundActions[i].sa_handler == SIG_DFL) sigaddset(&defaults, takenSignals[i]);
+    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    flushOutput();
+    pid_t child = 0;
+    int error = ::posix_spawn(&child, interpreter, nullptr, &attributes, argv, environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (error == ENOMEM) return CommandStatus::noMemory;
+    if (error != 0) return CommandStatus::notStarted;
+
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return CommandStatus::ran;
+}
+
+bool standardInputIsConsole() { return ::isatty(STDIN_FILENO) == 1; }
+bool standardOutputIsConsole() { return ::isatty(STDOUT_FILENO) == 1; }
+
+Cursor readCursor() { return Cursor{1, 1, 25}; }
+
+void showCharacter(Bytes character) { emit(character); }
+
+void showLineBreak(bool) { emit(Bytes(reinterpret_cast<const std::uint8_t*>("\r\n"), 2)); }
+
+void placeCursor(std::uint8_t, std::uint8_t) {}
+
+void writeStandardOutput(Bytes bytes) { emit(bytes); }
+
+void writeDirect(Bytes bytes) { emit(bytes); }
+
+void prepareDisplay() {}
+void lendDisplay() { flushOutput(); }
+void retakeDisplay() {}
+void restoreDisplay() { flushOutput(); }
+void setLineCount(std::uint8_t) {}
+
+void waitForKey() { flushOutput(); }
+
+}  // namespace nubo::platform
+
+int main(int argc, char** argv) {
+    nubo::platform::argumentCount = argc;
+    nubo::platform::arguments = argv;
+    nubo::run();
+}

@@ -1,0 +1,92 @@
+#include "selection/section_copy.h"
+
+#include <string_view>
+
+#include "app/run_error.h"
+#include "app/run_sequence.h"
+#include "console/console.h"
+#include "platform/platform.h"
+
+namespace nubo {
+namespace {
+
+constexpr std::uint8_t endMark = 0x1A;  // Ctrl-Z
+constexpr std::uint8_t commentMark = '\'';
+constexpr std::uint8_t tab = 0x09;
+constexpr std::uint8_t space = 0x20;
+
+// The byte at a 1-based position, or -1 beyond the buffer's end.
+int byteAt(const SelectionBuffer& buffer, std::int32_t position) {
+    if (position < 1) raiseRunError(runError::badArgument, site::lineWithoutEnd);
+    if (position > selectionSize) return -1;
+    return buffer.bytes[static_cast<std::size_t>(position - 1)];
+}
+
+// The 1-based position of the next CR at or behind position, or 0 when the
+// buffer ends first. Only a CR ends a line; an LF alone ends nothing.
+std::int32_t nextCarriageReturn(const SelectionBuffer& buffer, std::int32_t position) {
+    if (position > selectionSize) return 0;
+    std::string_view chars(reinterpret_cast<const char*>(buffer.bytes.data()), buffer.bytes.size());
+    std::size_t at = chars.find('\r', static_cast<std::size_t>(position - 1));
+    return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1);
+}
+
+void runCommandLine(Bytes text) {
+    if (text.size() > commandTextLimit) raiseRunError(runError::badArgument, site::commandTooLong);
+    releaseScreen();
+    platform::CommandStatus status = platform::runCommand(text);
+    retakeScreen();
+    if (status == platform::CommandStatus::noMemory) raiseRunError(runError::outOfMemory, site::commandStart);
+    if (status == platform::CommandStatus::notStarted) raiseRunError(runError::badArgument, site::commandStart);
+}
+
+void handleLine(Bytes line, BatchFile& batch) {
+    line = stripLeadingBlanks(line);
+    if (startsWith(line, bytesOf("-S"))) runCommandLine(stripLeadingBlanks(line.subspan(2)));
+    else writeBatchLine(batch, line);
+}
+
+}  // namespace
+
+Bytes stripLeadingBlanks(Bytes text) {
+    for (;;) {
+        while (!text.empty() && text[0] == tab) text = text.subspan(1);
+        for (;;) {
+            if (!text.empty() && text[0] == space) text = text.subspan(1);
+            else if (text.size() >= 2 && text[0] == 0x81 && text[1] == 0x40) text = text.subspan(2);
+            else break;
+        }
+        if (text.empty() || text[0] != tab) return text;
+    }
+}
+
+void copySection(const SelectionBuffer& buffer, std::int32_t scanPosition, BatchFile& batch) {
+    std::int32_t p = scanPosition;
+    for (;;) {
+        // Read a line up to its CR. A line that the buffer ends inside is
+        // neither written nor run.
+        std::int32_t cr = nextCarriageReturn(buffer, p);
+        if (cr == 0) raiseRunError(runError::badArgument, site::lineWithoutEnd);
+        Bytes line(buffer.bytes.data() + (p - 1), static_cast<std::size_t>(cr - p));
+        // The byte behind the CR, normally LF, is stepped over unseen.
+        p = cr + 2;
+        handleLine(line, batch);
+
+        // The next line's first bytes, as they stand, say how to go on.
+        for (;;) {
+            int first = byteAt(buffer, p);
+            if (first == endMark) endRun();
+            if (first == commentMark) {
+                cr = nextCarriageReturn(buffer, p);
+                if (cr == 0) raiseRunError(runError::badArgument, site::commentWithoutEnd);
+                p = cr + 2;
+                continue;
+            }
+            if (first != '-') break;
+            if (byteAt(buffer, p + 1) == 'S') break;
+            endRun();
+        }
+    }
+}
+
+}  // namespace nubo

@@ -1,0 +1,110 @@
+#include "selection/section_lookup.h"
+
+#include <string_view>
+
+namespace nubo {
+namespace {
+
+std::uint8_t digit(int value) { return static_cast<std::uint8_t>('0' + value); }
+
+void put(SearchText& text, std::uint8_t byte) { text.bytes[text.size++] = byte; }
+
+void put(SearchText& text, const char* head) {
+    while (*head != 0) put(text, static_cast<std::uint8_t>(*head++));
+}
+
+std::string_view asChars(const SelectionBuffer& buffer) {
+    return std::string_view(reinterpret_cast<const char*>(buffer.bytes.data()), buffer.bytes.size());
+}
+
+bool matchesAt(const SelectionBuffer& buffer, std::size_t at, Bytes text) {
+    if (at + text.size() > buffer.bytes.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (buffer.bytes[at + i] != text[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+DateParts makeDateParts(const platform::Today& today) {
+    DateParts parts{};
+    parts.month[0] = digit(today.month / 10);
+    parts.month[1] = digit(today.month % 10);
+    parts.day[0] = digit(today.day / 10);
+    parts.day[1] = digit(today.day % 10);
+    parts.weekday = digit(today.weekday);
+    parts.week = digit((today.day - 1) / 7 + 1);
+    return parts;
+}
+
+SearchText searchTextFor(SectionKind kind, const DateParts& date) {
+    SearchText text{};
+    put(text, lineEnd[0]);
+    put(text, lineEnd[1]);
+    switch (kind) {
+    case SectionKind::monthDay:
+        put(text, "-MD");
+        put(text, date.month[0]);
+        put(text, date.month[1]);
+        put(text, date.day[0]);
+        put(text, date.day[1]);
+        break;
+    case SectionKind::monthWeek:
+        put(text, "-MW");
+        put(text, date.month[0]);
+        put(text, date.month[1]);
+        put(text, date.week);
+        put(text, date.weekday);
+        break;
+    case SectionKind::weekday:
+        put(text, "-D");
+        put(text, date.weekday);
+        break;
+    case SectionKind::fallback: put(text, "-E"); break;
+    case SectionKind::alternate: put(text, "-A"); break;
+    }
+    return text;
+}
+
+std::int32_t findFirst(const SelectionBuffer& buffer, Bytes text) {
+    // Every search text begins with CR, so only the CRs need a closer look.
+    std::string_view chars = asChars(buffer);
+    for (std::size_t at = chars.find('\r'); at != std::string_view::npos; at = chars.find('\r', at + 1)) {
+        if (at + text.size() > chars.size()) return 0;
+        if (matchesAt(buffer, at, text)) return static_cast<std::int32_t>(at + 1);
+    }
+    return 0;
+}
+
+std::int32_t findSection(const SelectionBuffer& buffer) {
+    if ((platform::senseKeyGroup(grphKeyGroup) & grphKeyMask) != 0) {
+        SearchText text = searchTextFor(SectionKind::alternate, DateParts{});
+        std::int32_t at = findFirst(buffer, text.view());
+        return at == 0 ? 0 : at + text.size;
+    }
+
+    DateParts date = makeDateParts(platform::readToday());
+    constexpr SectionKind order[] = {SectionKind::monthDay, SectionKind::monthWeek, SectionKind::weekday,
+                                     SectionKind::fallback};
+    SearchText texts[4];
+    std::int32_t found[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k) texts[k] = searchTextFor(order[k], date);
+
+    // One pass over the buffer finds the first line of each key; the order of
+    // the keys, not of the lines, decides which one wins.
+    std::string_view chars = asChars(buffer);
+    for (std::size_t at = chars.find('\r'); at != std::string_view::npos; at = chars.find('\r', at + 1)) {
+        bool open = false;
+        for (int k = 0; k < 4; ++k) {
+            if (found[k] != 0) continue;
+            if (matchesAt(buffer, at, texts[k].view())) found[k] = static_cast<std::int32_t>(at + 1);
+            else open = true;
+        }
+        if (found[0] != 0 || !open) break;
+    }
+    for (int k = 0; k < 4; ++k)
+        if (found[k] != 0) return found[k] + texts[k].size;
+    return 0;
+}
+
+}  // namespace nubo

@@ -1,0 +1,126 @@
+// The real binary with real files and a real interpreter, for what the
+// shared table cannot say.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "run_binary.h"
+#include "texts.h"
+
+namespace nubo {
+namespace {
+
+using testing::BinaryOptions;
+using testing::runNubo;
+using testing::TempFolder;
+
+const std::string report75 =
+    texts::report("\x83p\x83X\x96\xBC\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7(ERR=75)", "0003:0210");
+const std::string report5Command = texts::report(
+    "\x88\xF8\x90\x94\x82\xAA\x8B\x96\x82\xB3\x82\xEA\x82\xE9\x94\xCD\x88\xCD\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
+    "\x82\xB9\x82\xF1(ERR=5)",
+    "0004:0340");
+
+TEST(Binary, RealInterpreterSeesTheOldBatchFile) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-E\r\n-S cat NUBO.BAT > seen.txt; echo ran > ran.txt\r\nECHO done\r\n\x1a");
+    folder.write("NUBO.BAT", "old\r\n");
+    BinaryOptions options;
+    options.unsetEnv.push_back("COMSPEC");  // /bin/sh stands in
+    auto run = runNubo(folder, options);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, texts::banner);
+    EXPECT_EQ(folder.read("seen.txt"), "old\r\n");
+    EXPECT_EQ(folder.read("ran.txt"), "ran\n");
+    EXPECT_EQ(folder.read("NUBO.BAT"), "\r\nECHO done\r\n");
+}
+
+TEST(Binary, CommandOutputComesBetweenNubosOwnLines) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-E\r\n-S printf 'from the command\\n'\r\n-S exit 7\r\n\x1a");
+    auto run = runNubo(folder, {});
+    EXPECT_EQ(run.output, texts::banner + "from the command\n");
+    EXPECT_EQ(run.exitCode, 0);  // a command's own status does not matter
+}
+
+TEST(Binary, ComspecNamesTheInterpreter) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-E\r\n-S echo hi\r\nnext\r\n\x1a");
+    struct Row {
+        std::map<std::string, std::string> env;
+        std::string output;
+        std::optional<std::string> batch;
+    } rows[] = {
+        {{{"COMSPEC", "/bin/sh"}}, texts::banner + "hi\n", "\r\nnext\r\n"},
+        {{{"COMSPEC", folder / "no-such-interpreter"}}, texts::banner + report5Command, "\r\n"},
+        {{{"COMSPEC", folder.path()}}, texts::banner + report5Command, "\r\n"},  // not executable
+        {{{"comspec", folder / "no-such-interpreter"}}, texts::banner + "hi\n", "\r\nnext\r\n"},  // exact name only
+    };
+    for (const Row& row : rows) {
+        BinaryOptions options;
+        options.env = row.env;
+        auto run = runNubo(folder, options);
+        EXPECT_EQ(run.output, row.output);
+        EXPECT_EQ(folder.read("NUBO.BAT"), row.batch);
+        EXPECT_EQ(run.exitCode, 0);
+    }
+}
+
+TEST(Binary, ReadOnlyBatchFileEvenForRoot) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-E\r\nECHO x\r\n\x1a");
+    folder.write("NUBO.BAT", "kept\r\n");
+    ASSERT_EQ(::chmod((folder / "NUBO.BAT").c_str(), 0444), 0);
+    auto run = runNubo(folder, {});
+    EXPECT_EQ(run.output, texts::banner + report75);
+    EXPECT_EQ(folder.read("NUBO.BAT"), "kept\r\n");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(Binary, FoldersAndOtherNonFiles) {
+    {
+        TempFolder folder;
+        folder.write("NUBO.DAT", "t\r\n-E\r\nECHO x\r\n\x1a");
+        ASSERT_EQ(::mkdir((folder / "NUBO.BAT").c_str(), 0755), 0);
+        auto run = runNubo(folder, {});
+        EXPECT_EQ(run.output, texts::banner + report75);
+    }
+    for (bool fifo : {false, true}) {
+        TempFolder folder;
+        if (fifo) ASSERT_EQ(::mkfifo((folder / "NUBO.DAT").c_str(), 0644), 0);  // must not hang
+        else ASSERT_EQ(::mkdir((folder / "NUBO.DAT").c_str(), 0755), 0);
+        auto run = runNubo(folder, {});
+        EXPECT_EQ(run.output,
+                  texts::banner + texts::report("\x83p\x83X\x96\xBC\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7(ERR=75)",
+                                                "0002:0110"));
+        EXPECT_FALSE(folder.read("NUBO.BAT"));
+        EXPECT_EQ(run.exitCode, 0);
+    }
+}
+
+TEST(Binary, MissingDataFileIsCreatedEmpty) {
+    TempFolder folder;
+    auto run = runNubo(folder, {});
+    EXPECT_EQ(run.output, texts::banner + texts::invalid);
+    EXPECT_EQ(folder.read("NUBO.DAT"), "");
+    struct stat st;
+    ASSERT_EQ(::stat((folder / "NUBO.DAT").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_FALSE(folder.read("NUBO.BAT"));
+}
+
+TEST(Binary, LongCommandLineIsNoOption) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-E\r\nECHO x\r\n\x1a");
+    BinaryOptions options;
+    options.args = {"-E", std::string(300, 'a')};
+    auto run = runNubo(folder, options);
+    EXPECT_EQ(folder.read("NUBO.BAT"), "\r\nECHO x\r\n");
+    options.args = {"-e"};
+    run = runNubo(folder, options);
+    EXPECT_EQ(folder.read("NUBO.BAT"), "ECHO OFF\r\n\r\nECHO x\r\n");
+}
+
+}  // namespace
+}  // namespace nubo

@@ -1,0 +1,243 @@
+#include "fake_platform.h"
+
+#include <gtest/gtest.h>
+
+#include "app/run_sequence.h"
+
+namespace nubo::fake {
+namespace {
+
+System* current = nullptr;
+
+struct Exit {
+    int code;
+};
+
+struct OpenFile {
+    std::string name;
+    std::size_t position = 0;
+};
+std::map<int, OpenFile> handles;
+int nextHandle = 5;
+std::map<std::string, int> calls;
+
+System& sys() {
+    if (current == nullptr) ADD_FAILURE() << "platform used outside a fake run";
+    return *current;
+}
+
+std::optional<platform::Fault> injected(const std::string& name, const std::string& operation) {
+    int call = ++calls[name + "/" + operation];
+    for (const Injected& f : sys().faults)
+        if (f.name == name && f.operation == operation && f.call == call) return f.fault;
+    return std::nullopt;
+}
+
+std::size_t bytesOnDisk() {
+    std::size_t total = 0;
+    for (auto& [name, file] : sys().files) total += file.bytes.size();
+    return total;
+}
+
+void event(const std::string& what) { sys().events.push_back(what); }
+
+void scrollScreen() {
+    System& s = sys();
+    // Rows 2 to L-1 move up; row L-1 is blanked; row L is the key line.
+    int last = s.cursor.lineCount - 1;
+    for (int r = 2; r <= last; ++r) s.screen[r - 1] = s.screen[r];
+    s.screen[last - 1] = std::string(80, ' ');
+}
+
+}  // namespace
+
+std::optional<std::string> System::file(const std::string& name) const {
+    auto it = files.find(name);
+    if (it == files.end() || it->second.folder) return std::nullopt;
+    return it->second.bytes;
+}
+
+Use::Use(System& system) {
+    current = &system;
+    handles.clear();
+    calls.clear();
+    system.cursor = system.cursorAtStart;
+}
+
+Use::~Use() { current = nullptr; }
+
+void run(System& system) {
+    current = &system;
+    handles.clear();
+    calls.clear();
+    system.cursor = system.cursorAtStart;
+    system.screen.assign(system.cursor.lineCount, std::string(80, '.'));
+    try {
+        nubo::run();
+    } catch (const Exit& exit) {
+        system.exitCode = exit.code;
+    }
+    if (!handles.empty()) ADD_FAILURE() << handles.size() << " file(s) left open";
+    current = nullptr;
+}
+
+}  // namespace nubo::fake
+
+namespace nubo::platform {
+
+using fake::sys;
+
+StartStatus startUp() {
+    fake::event("startUp");
+    return sys().startStatus;
+}
+
+void giveBack() { fake::event("giveBack"); }
+
+void exitProcess(std::uint8_t code) {
+    fake::event("exit " + std::to_string(code));
+    throw fake::Exit{code};
+}
+
+Bytes commandTail() {
+    const std::string& tail = sys().commandTail;
+    return Bytes(reinterpret_cast<const std::uint8_t*>(tail.data()), tail.size());
+}
+
+Today readToday() {
+    ++sys().dateReads;
+    return sys().today;
+}
+
+std::uint8_t senseKeyGroup(std::uint8_t group) {
+    sys().keyGroupsSensed.push_back(group);
+    return group == 0x0E ? sys().keyGroup0E : 0;
+}
+
+OpenResult openForReading(const char* name) {
+    if (auto fault = fake::injected(name, "open")) return {-1, *fault};
+    auto it = sys().files.find(name);
+    if (it == sys().files.end()) return {-1, Fault::notFound};
+    if (it->second.folder) return {-1, Fault::accessDenied};
+    if (sys().handlesLeft == 0) return {-1, Fault::tooManyOpenFiles};
+    --sys().handlesLeft;
+    int handle = fake::nextHandle++;
+    fake::handles[handle] = fake::OpenFile{name};
+    return {handle, Fault::none};
+}
+
+Fault createEmpty(const char* name) {
+    if (auto fault = fake::injected(name, "create")) return *fault;
+    sys().files[name] = fake::File{};
+    fake::event(std::string("create ") + name);
+    return Fault::none;
+}
+
+OpenResult openForWriting(const char* name) {
+    if (auto fault = fake::injected(name, "open")) return {-1, *fault};
+    auto it = sys().files.find(name);
+    if (it != sys().files.end() && (it->second.folder || it->second.readOnly)) return {-1, Fault::accessDenied};
+    if (sys().handlesLeft == 0) return {-1, Fault::tooManyOpenFiles};
+    if (it == sys().files.end()) sys().files[name] = fake::File{};
+    --sys().handlesLeft;
+    int handle = fake::nextHandle++;
+    fake::handles[handle] = fake::OpenFile{name};
+    return {handle, Fault::none};
+}
+
+std::uint32_t fileLength(FileHandle file) {
+    return static_cast<std::uint32_t>(sys().files[fake::handles.at(file).name].bytes.size());
+}
+
+TransferResult readFile(FileHandle file, std::uint8_t* into, std::size_t count) {
+    fake::OpenFile& open = fake::handles.at(file);
+    if (auto fault = fake::injected(open.name, "read")) return {0, *fault};
+    const std::string& bytes = sys().files[open.name].bytes;
+    std::size_t n = 0;
+    while (n < count && open.position < bytes.size()) into[n++] = static_cast<std::uint8_t>(bytes[open.position++]);
+    return {n, Fault::none};
+}
+
+TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t count) {
+    fake::OpenFile& open = fake::handles.at(file);
+    if (auto fault = fake::injected(open.name, "write")) return {0, *fault};
+    std::size_t n = count;
+    if (sys().diskSpace) {
+        std::size_t used = fake::bytesOnDisk();
+        std::size_t room = *sys().diskSpace > used ? *sys().diskSpace - used : 0;
+        if (n > room) n = room;
+    }
+    std::string& bytes = sys().files[open.name].bytes;
+    bytes.replace(open.position, n, reinterpret_cast<const char*>(from), n);
+    open.position += n;
+    return {n, Fault::none};
+}
+
+Fault cutFile(FileHandle file) {
+    fake::OpenFile& open = fake::handles.at(file);
+    if (auto fault = fake::injected(open.name, "cut")) return *fault;
+    sys().files[open.name].bytes.clear();
+    open.position = 0;
+    return Fault::none;
+}
+
+Fault closeFile(FileHandle file) {
+    std::string name = fake::handles.at(file).name;
+    fake::handles.erase(file);
+    ++sys().handlesLeft;
+    if (auto fault = fake::injected(name, "close")) return *fault;
+    return Fault::none;
+}
+
+CommandStatus runCommand(Bytes text) {
+    fake::event("runCommand");
+    sys().commands.push_back(fake::CommandRun{std::string(text.begin(), text.end()), sys().file("NUBO.BAT")});
+    if (sys().cursorAfterCommand) sys().cursor = *sys().cursorAfterCommand;
+    return sys().commandStatus;
+}
+
+bool standardInputIsConsole() { return sys().inputIsConsole; }
+bool standardOutputIsConsole() { return sys().outputIsConsole; }
+
+Cursor readCursor() { return sys().cursor; }
+
+void showCharacter(Bytes character) {
+    fake::System& s = sys();
+    s.output.append(character.begin(), character.end());
+    int column = s.cursor.column;
+    if (column + static_cast<int>(character.size()) - 1 > 80) {
+        s.wrotePastColumn80 = true;
+        return;
+    }
+    std::string& row = s.screen.at(s.cursor.row - 1);
+    for (std::size_t i = 0; i < character.size(); ++i) row[column - 1 + i] = static_cast<char>(character[i]);
+    s.cursor.column = static_cast<std::uint8_t>(column + character.size());
+}
+
+void showLineBreak(bool scroll) {
+    fake::System& s = sys();
+    s.output += "\r\n";
+    s.cursor.column = 1;
+    if (scroll) fake::scrollScreen();
+    else ++s.cursor.row;
+}
+
+void placeCursor(std::uint8_t row, std::uint8_t column) {
+    fake::event("placeCursor " + std::to_string(row) + "," + std::to_string(column));
+    sys().cursor.row = row;
+    sys().cursor.column = column;
+}
+
+void writeStandardOutput(Bytes bytes) { sys().output.append(bytes.begin(), bytes.end()); }
+
+void writeDirect(Bytes bytes) { sys().output.append(bytes.begin(), bytes.end()); }
+
+void prepareDisplay() { fake::event("prepareDisplay"); }
+void lendDisplay() { fake::event("lendDisplay"); }
+void retakeDisplay() { fake::event("retakeDisplay"); }
+void restoreDisplay() { fake::event("restoreDisplay"); }
+void setLineCount(std::uint8_t lineCount) { fake::event("setLineCount " + std::to_string(lineCount)); }
+
+void waitForKey() { fake::event("waitForKey"); }
+
+}  // namespace nubo::platform

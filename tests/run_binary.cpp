@@ -1,0 +1,93 @@
+#include "run_binary.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace nubo::testing {
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "nubo-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void TempFolder::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(*this / name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + name);
+}
+
+std::optional<std::string> TempFolder::read(const std::string& name) const {
+    std::ifstream in(*this / name, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options) {
+    std::vector<std::string> argv;
+    if (options.date) {
+        argv.push_back(NUBO_FAKETIME);
+        argv.push_back(*options.date + " 12:00:00");
+    }
+    argv.push_back(NUBO_BINARY);
+    for (const std::string& a : options.args) argv.push_back(a);
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        if (name == "COMSPEC" || name == "NUBO_GRPH" || name == "NUBO_RECORD" || options.env.count(name)) continue;
+        bool drop = false;
+        for (const std::string& u : options.unsetEnv) drop = drop || name == u;
+        if (!drop) env.push_back(entry);
+    }
+    for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
+
+    std::vector<char*> argp, envp;
+    for (std::string& a : argv) argp.push_back(a.data());
+    argp.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    std::string outputPath = folder.path() + ".stdout";
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(folder.path().c_str()) != 0) ::_exit(120);
+        int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int in = ::open("/dev/null", O_RDONLY);
+        if (out < 0 || in < 0) ::_exit(121);
+        ::dup2(out, 1);
+        ::dup2(in, 0);
+        ::execve(argp[0], argp.data(), envp.data());
+        ::_exit(122);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    BinaryRun result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(outputPath, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    result.output = bytes.str();
+    std::filesystem::remove(outputPath);
+    return result;
+}
+
+}  // namespace nubo::testing

@@ -1,0 +1,41 @@
+// Runs the real nubo binary in a temporary folder.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nubo::testing {
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::string& bytes) const;
+    std::optional<std::string> read(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+struct BinaryRun {
+    int exitCode = -1;
+    std::string output;  // standard output, redirected to a file
+};
+
+struct BinaryOptions {
+    std::vector<std::string> args;
+    std::optional<std::string> date;  // YYYY-MM-DD, through faketime
+    std::map<std::string, std::string> env;  // added to a clean environment
+    std::vector<std::string> unsetEnv;
+};
+
+BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options);
+
+}  // namespace nubo::testing

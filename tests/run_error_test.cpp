@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "app/run_error.h"
+#include "fake_platform.h"
+#include "texts.h"
+
+namespace nubo {
+namespace {
+
+using platform::Fault;
+
+std::string textOf(RunError code) {
+    Bytes text = runErrorText(code);
+    return std::string(text.begin(), text.end());
+}
+
+TEST(RunError, EveryNumberHasItsText) {
+    // Each numbered text carries its own number; a number without one gets the
+    // undefined-error text.
+    for (int code : {5, 7, 14, 24, 25, 27, 57, 61, 67, 68, 70, 71, 72, 73, 75})
+        EXPECT_NE(textOf(static_cast<RunError>(code)).find("(ERR=" + std::to_string(code) + ")"), std::string::npos)
+            << code;
+    const std::string undefined =
+        "\x96\xA2\x92\xE8\x8B`\x82\xCC\x83G\x83\x89\x81[\x82\xAA\x94\xAD\x90\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD(ERR=?" "?)";
+    for (int code : {1, 2, 6, 62, 76, 255}) EXPECT_EQ(textOf(static_cast<RunError>(code)), undefined) << code;
+    // パス名が不適切です(ERR=75)
+    EXPECT_EQ(textOf(75), "\x83p\x83X\x96\xBC\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7(ERR=75)");
+}
+
+TEST(RunError, FaultTable) {
+    struct Row {
+        Fault fault;
+        FileRole role;
+        FileStep step;
+        RunError code;
+    } rows[] = {
+        {Fault::sharingViolation, FileRole::dataFile, FileStep::open, 70},
+        {Fault::writeProtected, FileRole::batchFile, FileStep::write, 70},
+        {Fault::tooManyOpenFiles, FileRole::batchFile, FileStep::open, 67},
+        {Fault::tooManyOpenFiles, FileRole::dataFile, FileStep::open, 75},
+        {Fault::directoryFull, FileRole::dataFile, FileStep::create, 67},
+        {Fault::diskFull, FileRole::batchFile, FileStep::open, 67},
+        {Fault::diskFull, FileRole::batchFile, FileStep::write, 61},
+        {Fault::diskFull, FileRole::batchFile, FileStep::close, 61},
+        {Fault::notReady, FileRole::dataFile, FileStep::read, 71},
+        {Fault::unknownUnit, FileRole::dataFile, FileStep::read, 68},
+        {Fault::unknownMedia, FileRole::dataFile, FileStep::read, 72},
+        {Fault::writeFault, FileRole::batchFile, FileStep::write, 25},
+        {Fault::noResponse, FileRole::batchFile, FileStep::write, 24},
+        {Fault::outOfPaper, FileRole::batchFile, FileStep::write, 27},
+        {Fault::deviceError, FileRole::batchFile, FileStep::write, 57},
+        {Fault::unsupported, FileRole::dataFile, FileStep::open, 73},
+        {Fault::accessDenied, FileRole::batchFile, FileStep::open, 75},
+        {Fault::notFound, FileRole::batchFile, FileStep::open, 75},
+        {Fault::otherFailure, FileRole::dataFile, FileStep::read, 75},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(runErrorForFault(row.fault, row.role, row.step), row.code) << static_cast<int>(row.fault);
+}
+
+TEST(RunError, KeyWaitOnlyWhenBothHandlesAreTheConsole) {
+    struct Row {
+        bool input, output, waits;
+    } rows[] = {{true, true, true}, {false, true, false}, {true, false, false}, {false, false, false}};
+    for (const Row& row : rows) {
+        fake::System system;
+        system.inputIsConsole = row.input;
+        system.outputIsConsole = row.output;
+        system.cursorAtStart = {24, 1, 25};
+        system.files["NUBO.DAT"].bytes = "x\r\n-E\r\nA\r\n\x1a";
+        system.files["NUBO.BAT"] = fake::File{"old", true};
+        fake::run(system);
+        std::string report = texts::report(textOf(75), "0003:0210");
+        std::string wait = row.waits ? "\r\n" + texts::pressKey + "\r\n" : "";
+        std::string banner = texts::banner;
+        EXPECT_EQ(system.output, banner + report + wait);
+        bool waited = std::find(system.events.begin(), system.events.end(), "waitForKey") != system.events.end();
+        EXPECT_EQ(waited, row.waits);
+        EXPECT_EQ(system.exitCode, 0);
+        EXPECT_EQ(system.events[system.events.size() - 3], "restoreDisplay");
+    }
+}
+
+TEST(RunError, ReportLineBreaksMoveThePositionWithoutScrolling) {
+    fake::System system;
+    system.inputIsConsole = true;
+    system.outputIsConsole = true;
+    system.cursorAtStart = {20, 1, 25};
+    system.files["NUBO.DAT"].bytes = "x\r\n-E\r\nA\r\n\x1a";
+    system.files["NUBO.BAT"] = fake::File{"old", true};
+    fake::run(system);
+    // Banner on row 20, report breaks to 22 and 23 (21 and 22 for the two
+    // breaks), the wait's two breaks to 24 and no further.
+    EXPECT_EQ(system.events[system.events.size() - 4], "placeCursor 24,1");
+}
+
+}  // namespace
+}  // namespace nubo
