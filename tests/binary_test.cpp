@@ -54,7 +54,7 @@ TEST(Binary, ComspecNamesTheInterpreter) {
     } rows[] = {
         {{{"COMSPEC", "/bin/sh"}}, texts::banner + "hi\n", "\r\nnext\r\n"},
         {{{"COMSPEC", folder / "no-such-interpreter"}}, texts::banner + report5Command, "\r\n"},
-        {{{"COMSPEC", folder.path()}}, texts::banner + report5Command, "\r\n"},  // not executable
+        {{{"COMSPEC", folder.path()}}, texts::banner + report5Command, "\r\n"},                   // not executable
         {{{"comspec", folder / "no-such-interpreter"}}, texts::banner + "hi\n", "\r\nnext\r\n"},  // exact name only
     };
     for (const Row& row : rows) {
@@ -88,8 +88,10 @@ TEST(Binary, FoldersAndOtherNonFiles) {
     }
     for (bool fifo : {false, true}) {
         TempFolder folder;
-        if (fifo) ASSERT_EQ(::mkfifo((folder / "NUBO.DAT").c_str(), 0644), 0);  // must not hang
-        else ASSERT_EQ(::mkdir((folder / "NUBO.DAT").c_str(), 0755), 0);
+        if (fifo)
+            ASSERT_EQ(::mkfifo((folder / "NUBO.DAT").c_str(), 0644), 0);  // must not hang
+        else
+            ASSERT_EQ(::mkdir((folder / "NUBO.DAT").c_str(), 0755), 0);
         auto run = runNubo(folder, {});
         EXPECT_EQ(run.output,
                   texts::banner + texts::report("\x83p\x83X\x96\xBC\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7(ERR=75)",

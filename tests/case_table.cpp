@@ -80,8 +80,8 @@ platform::Today todayOf(const std::string& date) {
     std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
     if (!ymd.ok()) throw std::runtime_error("case table: no such date " + date);
     std::chrono::weekday wd{std::chrono::sys_days{ymd}};
-    return platform::Today{static_cast<std::uint16_t>(y), static_cast<std::uint8_t>(m),
-                           static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(wd.c_encoding())};
+    return platform::Today{static_cast<std::uint16_t>(y), static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(d),
+                           static_cast<std::uint8_t>(wd.c_encoding())};
 }
 
 }  // namespace
@@ -114,7 +114,8 @@ std::vector<Case> load(const std::string& path) {
         k.output = byteString(c.at("stdout"), texts);
         if (c.contains("commands"))
             for (const Json& command : c.at("commands"))
-                k.commands.push_back(Command{byteString(command.at("text"), texts), optionalBytes(command, "bat", texts)});
+                k.commands.push_back(
+                    Command{byteString(command.at("text"), texts), optionalBytes(command, "bat", texts)});
         k.exitCode = c.value("exit", 0);
         all.push_back(std::move(k));
     }

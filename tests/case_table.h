@@ -25,7 +25,7 @@ struct Case {
     std::optional<std::string> data;  // nullopt: no NUBO.DAT
     std::optional<std::string> batchBefore;
     bool batchReadOnly = false;
-    std::optional<std::string> batch;  // expected afterwards; nullopt: absent
+    std::optional<std::string> batch;      // expected afterwards; nullopt: absent
     std::optional<std::string> dataAfter;  // expected when given
     std::string output;
     std::vector<Command> commands;

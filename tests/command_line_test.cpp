@@ -18,14 +18,14 @@ TEST(CommandLineText, FollowsTheTailRules) {
         {"\r", ""},
         {"   \r", ""},
         {"  -e\r", "-E"},
-        {"\t-E\r", "\t-E"},               // tabs are not skipped
-        {"-E \r", "-E "},                 // trailing blanks stay
-        {"-e\0ignored\r", "-E"},          // NUL ends the text
+        {"\t-E\r", "\t-E"},       // tabs are not skipped
+        {"-E \r", "-E "},         // trailing blanks stay
+        {"-e\0ignored\r", "-E"},  // NUL ends the text
         {"-e\rignored", "-E"},
         {"/e -@\r", "/E -@"},
-        {"\x82\x61x\r", "\x82\x61X"},     // the second byte of a pair is kept
-        {"\xE0\r", "\xE0"},               // CR in the second place still ends it
-        {"abc\xA5z\r", "ABC\xA5Z"},       // a half-width kana byte is single
+        {"\x82\x61x\r", "\x82\x61X"},  // the second byte of a pair is kept
+        {"\xE0\r", "\xE0"},            // CR in the second place still ends it
+        {"abc\xA5z\r", "ABC\xA5Z"},    // a half-width kana byte is single
         {std::string(200, 'a'), std::string(127, 'A')},
     };
     for (const Row& row : rows) EXPECT_EQ(textOf(row.tail), row.text) << row.tail;
@@ -35,9 +35,16 @@ TEST(HeaderLine, OnlyTheExactOptionsWriteOne) {
     struct Row {
         std::string tail, batch;
     } rows[] = {
-        {"-E\r", "ECHO OFF\r\n"}, {"  -e\r", "ECHO OFF\r\n"}, {"-@\r", "@ECHO OFF\r\n"}, {"\r", ""},
-        {"-E \r", ""},            {"-E\t\r", ""},            {"-E -@\r", ""},          {"/E\r", ""},
-        {"-ECHO\r", ""},          {"-@E\r", ""},
+        {"-E\r", "ECHO OFF\r\n"},
+        {"  -e\r", "ECHO OFF\r\n"},
+        {"-@\r", "@ECHO OFF\r\n"},
+        {"\r", ""},
+        {"-E \r", ""},
+        {"-E\t\r", ""},
+        {"-E -@\r", ""},
+        {"/E\r", ""},
+        {"-ECHO\r", ""},
+        {"-@E\r", ""},
     };
     for (const Row& row : rows) {
         fake::System system;

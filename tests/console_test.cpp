@@ -96,9 +96,9 @@ TEST(Console, TheScreenIsLentAroundACommand) {
     system.cursorAfterCommand = platform::Cursor{25, 7, 25};  // a cursor on row L counts as L-1
     system.files["NUBO.DAT"].bytes = "x\r\n-E\r\n-S cls\r\n\x1a";
     fake::run(system);
-    EXPECT_EQ(system.events, (std::vector<std::string>{"startUp", "prepareDisplay", "placeCursor 6,1", "lendDisplay",
-                                                       "runCommand", "retakeDisplay", "placeCursor 24,7",
-                                                       "restoreDisplay", "giveBack", "exit 0"}));
+    EXPECT_EQ(system.events,
+              (std::vector<std::string>{"startUp", "prepareDisplay", "placeCursor 6,1", "lendDisplay", "runCommand",
+                                        "retakeDisplay", "placeCursor 24,7", "restoreDisplay", "giveBack", "exit 0"}));
 }
 
 TEST(Console, ACommandThatSwitchedTheLineCountIsUndone) {

@@ -218,8 +218,10 @@ void showLineBreak(bool scroll) {
     fake::System& s = sys();
     s.output += "\r\n";
     s.cursor.column = 1;
-    if (scroll) fake::scrollScreen();
-    else ++s.cursor.row;
+    if (scroll)
+        fake::scrollScreen();
+    else
+        ++s.cursor.row;
 }
 
 void placeCursor(std::uint8_t row, std::uint8_t column) {

@@ -56,7 +56,7 @@ struct System {
     std::vector<std::string> screen;
     platform::Cursor cursor{1, 1, 25};
     bool wrotePastColumn80 = false;
-    std::string output;  // every byte written to standard output or the screen
+    std::string output;               // every byte written to standard output or the screen
     std::vector<std::string> events;  // screen and system steps, in order
     std::vector<CommandRun> commands;
     std::vector<std::uint8_t> keyGroupsSensed;

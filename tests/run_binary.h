@@ -31,7 +31,7 @@ struct BinaryRun {
 
 struct BinaryOptions {
     std::vector<std::string> args;
-    std::optional<std::string> date;  // YYYY-MM-DD, through faketime
+    std::optional<std::string> date;         // YYYY-MM-DD, through faketime
     std::map<std::string, std::string> env;  // added to a clean environment
     std::vector<std::string> unsetEnv;
 };

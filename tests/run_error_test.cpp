@@ -21,7 +21,8 @@ TEST(RunError, EveryNumberHasItsText) {
         EXPECT_NE(textOf(static_cast<RunError>(code)).find("(ERR=" + std::to_string(code) + ")"), std::string::npos)
             << code;
     const std::string undefined =
-        "\x96\xA2\x92\xE8\x8B`\x82\xCC\x83G\x83\x89\x81[\x82\xAA\x94\xAD\x90\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD(ERR=?" "?)";
+        "\x96\xA2\x92\xE8\x8B`\x82\xCC\x83G\x83\x89\x81[\x82\xAA\x94\xAD\x90\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD(ERR=?"
+        "?)";
     for (int code : {1, 2, 6, 62, 76, 255}) EXPECT_EQ(textOf(static_cast<RunError>(code)), undefined) << code;
     // パス名が不適切です(ERR=75)
     EXPECT_EQ(textOf(75), "\x83p\x83X\x96\xBC\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7(ERR=75)");

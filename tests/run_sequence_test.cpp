@@ -23,7 +23,8 @@ TEST(RunSequence, StepsInOrderOnACopiedSection) {
     EXPECT_EQ(system.exitCode, 0);
     EXPECT_EQ(system.output, texts::banner);
     EXPECT_EQ(system.file("NUBO.BAT"), "\r\nECHO Monday\r\n");
-    EXPECT_EQ(system.events, (std::vector<std::string>{"startUp", "prepareDisplay", "restoreDisplay", "giveBack", "exit 0"}));
+    EXPECT_EQ(system.events,
+              (std::vector<std::string>{"startUp", "prepareDisplay", "restoreDisplay", "giveBack", "exit 0"}));
 }
 
 TEST(RunSequence, ExitPaths) {
@@ -72,7 +73,12 @@ TEST(RunSequence, FileFaultsRaiseTheirErrors) {
         std::string address;
         std::optional<std::string> batchAfter;
     } rows[] = {
-        {"data: held by another program", {"NUBO.DAT", "open", 1, Fault::sharingViolation}, false, 70, "0002:0110", "old\r\n"},
+        {"data: held by another program",
+         {"NUBO.DAT", "open", 1, Fault::sharingViolation},
+         false,
+         70,
+         "0002:0110",
+         "old\r\n"},
         {"data: refused", {"NUBO.DAT", "open", 1, Fault::accessDenied}, false, 75, "0002:0110", "old\r\n"},
         {"data: no handle left", {"NUBO.DAT", "open", 1, Fault::tooManyOpenFiles}, false, 75, "0002:0110", "old\r\n"},
         {"data: system too old", {"NUBO.DAT", "open", 1, Fault::unsupported}, false, 73, "0002:0110", "old\r\n"},
@@ -80,15 +86,35 @@ TEST(RunSequence, FileFaultsRaiseTheirErrors) {
         {"data: no directory entry", {"NUBO.DAT", "create", 1, Fault::directoryFull}, true, 67, "0002:0120", "old\r\n"},
         {"data: no space to create", {"NUBO.DAT", "create", 1, Fault::diskFull}, true, 67, "0002:0120", "old\r\n"},
         {"data: create refused", {"NUBO.DAT", "create", 1, Fault::accessDenied}, true, 75, "0002:0120", "old\r\n"},
-        {"data: create write-protected", {"NUBO.DAT", "create", 1, Fault::writeProtected}, true, 70, "0002:0120", "old\r\n"},
+        {"data: create write-protected",
+         {"NUBO.DAT", "create", 1, Fault::writeProtected},
+         true,
+         70,
+         "0002:0120",
+         "old\r\n"},
         {"data: read fails", {"NUBO.DAT", "read", 1, Fault::otherFailure}, false, 75, "0002:0130", "old\r\n"},
         {"data: read locked", {"NUBO.DAT", "read", 1, Fault::sharingViolation}, false, 70, "0002:0130", "old\r\n"},
         {"data: media error", {"NUBO.DAT", "read", 1, Fault::deviceError}, false, 57, "0002:0130", "old\r\n"},
-        {"batch: held by another program", {"NUBO.BAT", "open", 1, Fault::sharingViolation}, false, 70, "0003:0210", "old\r\n"},
+        {"batch: held by another program",
+         {"NUBO.BAT", "open", 1, Fault::sharingViolation},
+         false,
+         70,
+         "0003:0210",
+         "old\r\n"},
         {"batch: no handle left", {"NUBO.BAT", "open", 1, Fault::tooManyOpenFiles}, false, 67, "0003:0210", "old\r\n"},
         {"batch: no directory entry", {"NUBO.BAT", "open", 1, Fault::diskFull}, false, 67, "0003:0210", "old\r\n"},
-        {"batch: write-protected at the end", {"NUBO.BAT", "write", 1, Fault::writeProtected}, false, 70, "0003:0230", ""},
-        {"batch: cut refused at the end", {"NUBO.BAT", "cut", 1, Fault::accessDenied}, false, 75, "0003:0230", "old\r\n"},
+        {"batch: write-protected at the end",
+         {"NUBO.BAT", "write", 1, Fault::writeProtected},
+         false,
+         70,
+         "0003:0230",
+         ""},
+        {"batch: cut refused at the end",
+         {"NUBO.BAT", "cut", 1, Fault::accessDenied},
+         false,
+         75,
+         "0003:0230",
+         "old\r\n"},
         {"batch: close fails", {"NUBO.BAT", "close", 1, Fault::deviceError}, false, 57, "0003:0230", "\r\nA\r\n"},
     };
     for (const Row& row : rows) {
@@ -161,8 +187,8 @@ TEST(RunSequence, AFileCausesAtMostTwoReports) {
     system.faults.push_back({"NUBO.BAT", "write", 1, Fault::deviceError});
     system.faults.push_back({"NUBO.BAT", "close", 1, Fault::notReady});
     fake::run(system);
-    EXPECT_EQ(system.output, texts::banner + texts::report(errorText(57), "0003:0220") +
-                                 texts::report(errorText(71), "0003:0230"));
+    EXPECT_EQ(system.output,
+              texts::banner + texts::report(errorText(57), "0003:0220") + texts::report(errorText(71), "0003:0230"));
     EXPECT_EQ(system.file("NUBO.BAT"), "");
     EXPECT_EQ(system.exitCode, 0);
     EXPECT_EQ(system.events.back(), "exit 0");
@@ -175,7 +201,8 @@ TEST(RunSequence, StartUpFailures) {
     } rows[] = {
         {platform::StartStatus::silentEnd, ""},
         {platform::StartStatus::tooOld, "\r\nMS-DOS 2.10 \x88\xC8\x8D~\x82\xAA\x95K\x97v\x82\xC5\x82\xB7\r\n"},
-        {platform::StartStatus::lowMemory, "\r\n\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\r\n"},
+        {platform::StartStatus::lowMemory,
+         "\r\n\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\r\n"},
     };
     for (const Row& row : rows) {
         fake::System system;

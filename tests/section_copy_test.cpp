@@ -19,16 +19,10 @@ TEST(StripLeadingBlanks, AnyMixOfTabSpaceAndFullWidthSpace) {
     struct Row {
         std::string in, out;
     } rows[] = {
-        {"", ""},
-        {"ECHO", "ECHO"},
-        {"\t \x81\x40\tECHO", "ECHO"},
-        {"\x81\x40\x81\x40 \t\t x", "x"},
-        {" \t \t", ""},
-        {"a b ", "a b "},      // blanks inside and behind stay
-        {"\x81", "\x81"},      // half a pair is no blank
-        {" \x81", "\x81"},
-        {"\x81\x41x", "\x81\x41x"},
-        {"\x0b\x0cx", "\x0b\x0cx"},  // other control bytes are no blanks
+        {"", ""},          {"ECHO", "ECHO"},           {"\t \x81\x40\tECHO", "ECHO"}, {"\x81\x40\x81\x40 \t\t x", "x"},
+        {" \t \t", ""},    {"a b ", "a b "},                                        // blanks inside and behind stay
+        {"\x81", "\x81"},                                                           // half a pair is no blank
+        {" \x81", "\x81"}, {"\x81\x41x", "\x81\x41x"}, {"\x0b\x0cx", "\x0b\x0cx"},  // other control bytes are no blanks
     };
     for (const Row& row : rows) EXPECT_EQ(stripped(row.in), row.out) << row.in;
 }
@@ -57,7 +51,8 @@ TEST(SectionCopy, ATooLongCommandHandsNothingBack) {
     system.files["NUBO.DAT"].bytes = "x\r\n-E\r\n-S" + std::string(125, 'c') + "\r\n\x1a";
     fake::run(system);
     EXPECT_TRUE(system.commands.empty());
-    EXPECT_EQ(system.events, (std::vector<std::string>{"startUp", "prepareDisplay", "restoreDisplay", "giveBack", "exit 0"}));
+    EXPECT_EQ(system.events,
+              (std::vector<std::string>{"startUp", "prepareDisplay", "restoreDisplay", "giveBack", "exit 0"}));
 }
 
 TEST(SectionCopy, ExactlyOneBlockIsWrittenOnlyAtTheEnd) {

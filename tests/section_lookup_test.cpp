@@ -36,7 +36,8 @@ TEST(DateKeys, WeekOfTheMonth) {
     struct Row {
         int day;
         char week;
-    } rows[] = {{1, '1'}, {7, '1'}, {8, '2'}, {14, '2'}, {15, '3'}, {21, '3'}, {22, '4'}, {28, '4'}, {29, '5'}, {31, '5'}};
+    } rows[] = {{1, '1'},  {7, '1'},  {8, '2'},  {14, '2'}, {15, '3'},
+                {21, '3'}, {22, '4'}, {28, '4'}, {29, '5'}, {31, '5'}};
     for (const Row& row : rows)
         EXPECT_EQ(makeDateParts({2026, 1, static_cast<std::uint8_t>(row.day), 0}).week, row.week) << row.day;
 }
@@ -47,17 +48,17 @@ TEST(FindSection, PositionBehindTheKey) {
         platform::Today today;
         std::int32_t result;
     } rows[] = {
-        {"\r\n-E\r\n", {2026, 12, 21, 1}, 5},        // behind an empty first line
-        {"x\r\n-E\r\n", {2026, 12, 21, 1}, 6},       // found at the first line's CR
-        {"-E\r\n", {2026, 12, 21, 1}, 0},            // the first line is no key line
-        {"x\n-E\n", {2026, 12, 21, 1}, 0},           // LF alone is no line end
-        {"x\r\n -E\r\n", {2026, 12, 21, 1}, 0},      // indented
-        {"x\r\n-md0415\r\n", {2023, 4, 15, 6}, 0},   // keys are case-sensitive
+        {"\r\n-E\r\n", {2026, 12, 21, 1}, 5},       // behind an empty first line
+        {"x\r\n-E\r\n", {2026, 12, 21, 1}, 6},      // found at the first line's CR
+        {"-E\r\n", {2026, 12, 21, 1}, 0},           // the first line is no key line
+        {"x\n-E\n", {2026, 12, 21, 1}, 0},          // LF alone is no line end
+        {"x\r\n -E\r\n", {2026, 12, 21, 1}, 0},     // indented
+        {"x\r\n-md0415\r\n", {2023, 4, 15, 6}, 0},  // keys are case-sensitive
         {"x\r\n-D 6\r\n", {2023, 4, 15, 6}, 0},
-        {"x\r\n-D6X\r\n", {2023, 4, 15, 6}, 7},      // a key is a prefix of its line
+        {"x\r\n-D6X\r\n", {2023, 4, 15, 6}, 7},  // a key is a prefix of its line
         {"x\r\n-D\r\n", {2023, 4, 15, 6}, 0},
         {"x\r\n-MD04151\r\n", {2023, 4, 15, 6}, 11},  // points at the trailing 1
-        {"x\r\n-MD0415\r\n", {2026, 4, 3, 5}, 0},    // -MW0415 is not -MD0415
+        {"x\r\n-MD0415\r\n", {2026, 4, 3, 5}, 0},     // -MW0415 is not -MD0415
         {"x\r\n-MW0415\r\n", {2023, 4, 15, 6}, 0},
         {"x\r\n-MW0415\r\n", {2026, 4, 3, 5}, 11},
         // the order of the keys decides, never the order of the lines

@@ -28,8 +28,6 @@ constexpr bool startsWith(Bytes text, Bytes head) {
 }
 
 // A Shift-JIS lead byte opens a double-byte character.
-constexpr bool isLeadByte(std::uint8_t b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+constexpr bool isLeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 }  // namespace nubo

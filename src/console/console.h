@@ -13,7 +13,7 @@ struct ConsoleState {
     std::uint8_t lineCount;  // lines of the screen, found at start (20 or 25)
     bool outputIsConsole;
     bool inputIsConsole;
-    bool holdingLead;        // a Shift-JIS lead byte waits for its second byte
+    bool holdingLead;  // a Shift-JIS lead byte waits for its second byte
     std::uint8_t heldLead;
 };
 

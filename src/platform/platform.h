@@ -56,9 +56,9 @@ struct TransferResult {
 // What start-up found. Anything but ok ends the run before the banner.
 enum class StartStatus : std::uint8_t {
     ok,
-    silentEnd,     // a system too old to say anything on
-    tooOld,        // a system that needs the "2.10 or later" message
-    lowMemory,     // too little memory for the program's data
+    silentEnd,  // a system too old to say anything on
+    tooOld,     // a system that needs the "2.10 or later" message
+    lowMemory,  // too little memory for the program's data
 };
 
 // Takes over what the run needs (break checking off, signals ignored).
@@ -106,9 +106,9 @@ Fault closeFile(FileHandle file);
 // --- The command interpreter -------------------------------------------------
 
 enum class CommandStatus : std::uint8_t {
-    ran,           // the interpreter ran and ended (its exit status is not asked)
-    noMemory,      // it could not be started for lack of memory
-    notStarted,    // it could not be started for any other reason
+    ran,         // the interpreter ran and ended (its exit status is not asked)
+    noMemory,    // it could not be started for lack of memory
+    notStarted,  // it could not be started for any other reason
 };
 
 // Has the system's command interpreter carry out one command line and waits

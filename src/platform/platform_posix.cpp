@@ -59,31 +59,31 @@ void emit(Bytes bytes) {
 // One table from the system's error numbers to NUBO's fault kinds.
 Fault faultFor(int error) {
     switch (error) {
-    case ENOENT: return Fault::notFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-    case ENXIO:
-    case EINVAL: return Fault::accessDenied;
-    case ETXTBSY:
-    case EBUSY:
-    case EAGAIN:
-    case EDEADLK: return Fault::sharingViolation;
-    case EROFS: return Fault::writeProtected;
-    case EMFILE:
-    case ENFILE: return Fault::tooManyOpenFiles;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return Fault::diskFull;
-    case ENOMEDIUM: return Fault::notReady;
-    case EMEDIUMTYPE: return Fault::unknownMedia;
-    case ENODEV: return Fault::unknownUnit;
-    case ETIMEDOUT: return Fault::noResponse;
-    case EIO: return Fault::deviceError;
-    default: return Fault::otherFailure;
+        case ENOENT: return Fault::notFound;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case ENOTDIR:
+        case ELOOP:
+        case ENAMETOOLONG:
+        case ENXIO:
+        case EINVAL: return Fault::accessDenied;
+        case ETXTBSY:
+        case EBUSY:
+        case EAGAIN:
+        case EDEADLK: return Fault::sharingViolation;
+        case EROFS: return Fault::writeProtected;
+        case EMFILE:
+        case ENFILE: return Fault::tooManyOpenFiles;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return Fault::diskFull;
+        case ENOMEDIUM: return Fault::notReady;
+        case EMEDIUMTYPE: return Fault::unknownMedia;
+        case ENODEV: return Fault::unknownUnit;
+        case ETIMEDOUT: return Fault::noResponse;
+        case EIO: return Fault::deviceError;
+        default: return Fault::otherFailure;
     }
 }
 

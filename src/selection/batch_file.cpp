@@ -13,8 +13,7 @@ RunError writeBlock(BatchFile& file) {
     file.used = 0;
     if (!file.cut) {
         platform::Fault fault = platform::cutFile(file.handle);
-        if (fault != platform::Fault::none)
-            return runErrorForFault(fault, FileRole::batchFile, FileStep::write);
+        if (fault != platform::Fault::none) return runErrorForFault(fault, FileRole::batchFile, FileStep::write);
         file.cut = true;
     }
     if (count == 0) return 0;

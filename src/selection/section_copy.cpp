@@ -42,8 +42,10 @@ void runCommandLine(Bytes text) {
 
 void handleLine(Bytes line, BatchFile& batch) {
     line = stripLeadingBlanks(line);
-    if (startsWith(line, bytesOf("-S"))) runCommandLine(stripLeadingBlanks(line.subspan(2)));
-    else writeBatchLine(batch, line);
+    if (startsWith(line, bytesOf("-S")))
+        runCommandLine(stripLeadingBlanks(line.subspan(2)));
+    else
+        writeBatchLine(batch, line);
 }
 
 }  // namespace
@@ -52,9 +54,12 @@ Bytes stripLeadingBlanks(Bytes text) {
     for (;;) {
         while (!text.empty() && text[0] == tab) text = text.subspan(1);
         for (;;) {
-            if (!text.empty() && text[0] == space) text = text.subspan(1);
-            else if (text.size() >= 2 && text[0] == 0x81 && text[1] == 0x40) text = text.subspan(2);
-            else break;
+            if (!text.empty() && text[0] == space)
+                text = text.subspan(1);
+            else if (text.size() >= 2 && text[0] == 0x81 && text[1] == 0x40)
+                text = text.subspan(2);
+            else
+                break;
         }
         if (text.empty() || text[0] != tab) return text;
     }

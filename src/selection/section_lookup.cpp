@@ -42,26 +42,26 @@ SearchText searchTextFor(SectionKind kind, const DateParts& date) {
     put(text, lineEnd[0]);
     put(text, lineEnd[1]);
     switch (kind) {
-    case SectionKind::monthDay:
-        put(text, "-MD");
-        put(text, date.month[0]);
-        put(text, date.month[1]);
-        put(text, date.day[0]);
-        put(text, date.day[1]);
-        break;
-    case SectionKind::monthWeek:
-        put(text, "-MW");
-        put(text, date.month[0]);
-        put(text, date.month[1]);
-        put(text, date.week);
-        put(text, date.weekday);
-        break;
-    case SectionKind::weekday:
-        put(text, "-D");
-        put(text, date.weekday);
-        break;
-    case SectionKind::fallback: put(text, "-E"); break;
-    case SectionKind::alternate: put(text, "-A"); break;
+        case SectionKind::monthDay:
+            put(text, "-MD");
+            put(text, date.month[0]);
+            put(text, date.month[1]);
+            put(text, date.day[0]);
+            put(text, date.day[1]);
+            break;
+        case SectionKind::monthWeek:
+            put(text, "-MW");
+            put(text, date.month[0]);
+            put(text, date.month[1]);
+            put(text, date.week);
+            put(text, date.weekday);
+            break;
+        case SectionKind::weekday:
+            put(text, "-D");
+            put(text, date.weekday);
+            break;
+        case SectionKind::fallback: put(text, "-E"); break;
+        case SectionKind::alternate: put(text, "-A"); break;
     }
     return text;
 }
@@ -97,8 +97,10 @@ std::int32_t findSection(const SelectionBuffer& buffer) {
         bool open = false;
         for (int k = 0; k < 4; ++k) {
             if (found[k] != 0) continue;
-            if (matchesAt(buffer, at, texts[k].view())) found[k] = static_cast<std::int32_t>(at + 1);
-            else open = true;
+            if (matchesAt(buffer, at, texts[k].view()))
+                found[k] = static_cast<std::int32_t>(at + 1);
+            else
+                open = true;
         }
         if (found[0] != 0 || !open) break;
     }
