@@ -67,15 +67,43 @@ TEST(Binary, ComspecNamesTheInterpreter) {
     }
 }
 
-TEST(Binary, ReadOnlyBatchFileEvenForRoot) {
+// A read-only NUBO.BAT is read-only for everybody: root, whom the system
+// would let write it, sees what a normal user sees.
+TEST(Binary, ReadOnlyBatchFileForRootAndForAUser) {
+    std::vector<std::optional<unsigned>> users = {std::nullopt};
+    if (::geteuid() == 0) users.push_back(65534u);  // nobody
+    for (const auto& user : users) {
+        TempFolder folder;
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+        folder.write("NUBO.DAT", "t\r\n-E\r\nECHO x\r\n\x1a");
+        folder.write("NUBO.BAT", "kept\r\n");
+        ASSERT_EQ(::chmod((folder / "NUBO.DAT").c_str(), 0644), 0);
+        ASSERT_EQ(::chmod((folder / "NUBO.BAT").c_str(), 0444), 0);
+        BinaryOptions options;
+        options.asUser = user;
+        auto run = runNubo(folder, options);
+        EXPECT_EQ(run.output, texts::banner + report75) << (user ? "as nobody" : "as myself");
+        EXPECT_EQ(folder.read("NUBO.BAT"), "kept\r\n");
+        EXPECT_EQ(run.exitCode, 0);
+    }
+}
+
+// Ctrl-C does not stop NUBO during the run, while the commands it starts get
+// the signal dispositions NUBO found at start.
+TEST(Binary, BreakIsIgnoredByNuboButNotByItsCommands) {
     TempFolder folder;
-    folder.write("NUBO.DAT", "t\r\n-E\r\nECHO x\r\n\x1a");
-    folder.write("NUBO.BAT", "kept\r\n");
-    ASSERT_EQ(::chmod((folder / "NUBO.BAT").c_str(), 0444), 0);
+    folder.write("NUBO.DAT",
+                 "t\r\n-E\r\n-S kill -INT $PPID; kill -QUIT $PPID\r\n"
+                 "-S grep -E '^Sig(Ign|Cgt)' /proc/self/status > signals.txt\r\nECHO after\r\n\x1a");
     auto run = runNubo(folder, {});
-    EXPECT_EQ(run.output, texts::banner + report75);
-    EXPECT_EQ(folder.read("NUBO.BAT"), "kept\r\n");
     EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(folder.read("NUBO.BAT"), "\r\nECHO after\r\n");
+    auto signals = folder.read("signals.txt");
+    ASSERT_TRUE(signals);
+    // SIGINT (2) and SIGQUIT (3) are bits 1 and 2 of the mask: not ignored.
+    std::string ignored = signals->substr(signals->find("SigIgn:") + 7);
+    unsigned long mask = std::stoul(ignored, nullptr, 16);
+    EXPECT_EQ(mask & 0x6ul, 0ul) << *signals;
 }
 
 TEST(Binary, FoldersAndOtherNonFiles) {

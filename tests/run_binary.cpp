@@ -1,6 +1,8 @@
 #include "run_binary.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,12 +55,16 @@ BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options) {
     for (char** e = environ; *e != nullptr; ++e) {
         std::string entry = *e;
         std::string name = entry.substr(0, entry.find('='));
-        if (name == "COMSPEC" || name == "NUBO_GRPH" || name == "NUBO_RECORD" || options.env.count(name)) continue;
+        if (name == "COMSPEC" || name == "NUBO_GRPH" || name == "NUBO_RECORD" || name == "ASAN_OPTIONS" ||
+            options.env.count(name))
+            continue;
         bool drop = false;
         for (const std::string& u : options.unsetEnv) drop = drop || name == u;
         if (!drop) env.push_back(entry);
     }
     for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
+    // faketime preloads itself ahead of the sanitizer runtime of a sanitizer build.
+    if (!options.env.count("ASAN_OPTIONS")) env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
 
     std::vector<char*> argp, envp;
     for (std::string& a : argv) argp.push_back(a.data());
@@ -75,6 +81,13 @@ BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options) {
         if (out < 0 || in < 0) ::_exit(121);
         ::dup2(out, 1);
         ::dup2(in, 0);
+        // NUBO finds the dispositions a login shell would give it.
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGQUIT, SIG_DFL);
+        ::signal(SIGPIPE, SIG_DFL);
+        if (options.asUser &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(*options.asUser) != 0 || ::setuid(*options.asUser) != 0))
+            ::_exit(123);
         ::execve(argp[0], argp.data(), envp.data());
         ::_exit(122);
     }

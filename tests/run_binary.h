@@ -34,6 +34,8 @@ struct BinaryOptions {
     std::optional<std::string> date;         // YYYY-MM-DD, through faketime
     std::map<std::string, std::string> env;  // added to a clean environment
     std::vector<std::string> unsetEnv;
+    // Run as this unprivileged user id (only possible when the tests run as root).
+    std::optional<unsigned> asUser;
 };
 
 BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options);
