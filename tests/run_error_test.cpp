@@ -9,23 +9,19 @@ namespace {
 
 using platform::Fault;
 
-std::string textOf(RunError code) {
-    Bytes text = runErrorText(code);
-    return std::string(text.begin(), text.end());
-}
-
 TEST(RunError, EveryNumberHasItsText) {
     // Each numbered text carries its own number; a number without one gets the
     // undefined-error text.
     for (int code : {5, 7, 14, 24, 25, 27, 57, 61, 67, 68, 70, 71, 72, 73, 75})
-        EXPECT_NE(textOf(static_cast<RunError>(code)).find("(ERR=" + std::to_string(code) + ")"), std::string::npos)
+        EXPECT_NE(texts::errorText(static_cast<RunError>(code)).find("(ERR=" + std::to_string(code) + ")"),
+                  std::string::npos)
             << code;
     const std::string undefined =
         "\x96\xA2\x92\xE8\x8B`\x82\xCC\x83G\x83\x89\x81[\x82\xAA\x94\xAD\x90\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD(ERR=?"
         "?)";
-    for (int code : {1, 2, 6, 62, 76, 255}) EXPECT_EQ(textOf(static_cast<RunError>(code)), undefined) << code;
+    for (int code : {1, 2, 6, 62, 76, 255}) EXPECT_EQ(texts::errorText(static_cast<RunError>(code)), undefined) << code;
     // パス名が不適切です(ERR=75)
-    EXPECT_EQ(textOf(75), "\x83p\x83X\x96\xBC\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7(ERR=75)");
+    EXPECT_EQ(texts::errorText(75), "\x83p\x83X\x96\xBC\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7(ERR=75)");
 }
 
 TEST(RunError, FaultTable) {
@@ -71,7 +67,7 @@ TEST(RunError, KeyWaitOnlyWhenBothHandlesAreTheConsole) {
         system.files["NUBO.DAT"].bytes = "x\r\n-E\r\nA\r\n\x1a";
         system.files["NUBO.BAT"] = fake::File{"old", true};
         fake::run(system);
-        std::string report = texts::report(textOf(75), "0003:0210");
+        std::string report = texts::report(texts::errorText(75), "0003:0210");
         std::string wait = row.waits ? "\r\n" + texts::pressKey + "\r\n" : "";
         std::string banner = texts::banner;
         EXPECT_EQ(system.output, banner + report + wait);

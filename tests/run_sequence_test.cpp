@@ -11,11 +11,6 @@ namespace {
 
 using platform::Fault;
 
-std::string errorText(RunError code) {
-    Bytes text = runErrorText(code);
-    return std::string(text.begin(), text.end());
-}
-
 TEST(RunSequence, StepsInOrderOnACopiedSection) {
     fake::System system;
     system.files["NUBO.DAT"].bytes = "title\r\n-D1\r\nECHO Monday\r\n-E\r\n";
@@ -124,7 +119,7 @@ TEST(RunSequence, FileFaultsRaiseTheirErrors) {
         system.faults.push_back(row.fault);
         fake::run(system);
         EXPECT_EQ(system.exitCode, 0) << row.what;
-        EXPECT_EQ(system.output, texts::banner + texts::report(errorText(row.code), row.address)) << row.what;
+        EXPECT_EQ(system.output, texts::banner + texts::report(texts::errorText(row.code), row.address)) << row.what;
         EXPECT_EQ(system.file("NUBO.BAT"), row.batchAfter) << row.what;
     }
 }
@@ -135,7 +130,7 @@ TEST(RunSequence, ReadOnlyOrFolderBatchFileIsLeftAlone) {
         system.files["NUBO.DAT"].bytes = "x\r\n-E\r\nA\r\n\x1a";
         system.files["NUBO.BAT"] = fake::File{"old\r\n", !folder, folder};
         fake::run(system);
-        EXPECT_EQ(system.output, texts::banner + texts::report(errorText(75), "0003:0210"));
+        EXPECT_EQ(system.output, texts::banner + texts::report(texts::errorText(75), "0003:0210"));
         EXPECT_EQ(system.files["NUBO.BAT"].bytes, "old\r\n");
         EXPECT_EQ(system.exitCode, 0);
     }
@@ -171,7 +166,7 @@ TEST(RunSequence, DiskFullKeepsTheBlocksWrittenBefore) {
         system.diskSpace = data.size() + row.room;
         fake::run(system);
         std::string expected = texts::banner;
-        if (!row.address.empty()) expected += texts::report(errorText(61), row.address);
+        if (!row.address.empty()) expected += texts::report(texts::errorText(61), row.address);
         EXPECT_EQ(system.output, expected) << row.room;
         EXPECT_EQ(system.file("NUBO.BAT")->size(), row.batchSize) << row.room;
         EXPECT_EQ(system.exitCode, 0);
@@ -187,8 +182,8 @@ TEST(RunSequence, AFileCausesAtMostTwoReports) {
     system.faults.push_back({"NUBO.BAT", "write", 1, Fault::deviceError});
     system.faults.push_back({"NUBO.BAT", "close", 1, Fault::notReady});
     fake::run(system);
-    EXPECT_EQ(system.output,
-              texts::banner + texts::report(errorText(57), "0003:0220") + texts::report(errorText(71), "0003:0230"));
+    EXPECT_EQ(system.output, texts::banner + texts::report(texts::errorText(57), "0003:0220") +
+                                 texts::report(texts::errorText(71), "0003:0230"));
     EXPECT_EQ(system.file("NUBO.BAT"), "");
     EXPECT_EQ(system.exitCode, 0);
     EXPECT_EQ(system.events.back(), "exit 0");

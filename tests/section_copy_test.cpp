@@ -37,8 +37,7 @@ TEST(SectionCopy, InterpreterThatCannotStart) {
         system.commandStatus = row.status;
         system.files["NUBO.DAT"].bytes = "x\r\n-E\r\nbefore\r\n-S cmd\r\nafter\r\n\x1a";
         fake::run(system);
-        Bytes text = runErrorText(row.code);
-        EXPECT_EQ(system.output, texts::banner + texts::report(std::string(text.begin(), text.end()), "0004:0340"));
+        EXPECT_EQ(system.output, texts::banner + texts::report(texts::errorText(row.code), "0004:0340"));
         EXPECT_EQ(system.file("NUBO.BAT"), "\r\nbefore\r\n");
         ASSERT_EQ(system.commands.size(), 1u);
         // The screen is taken back before the report.

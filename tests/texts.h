@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "app/run_error.h"
+
 namespace nubo::texts {
 
 inline const std::string banner = "NUBO Ver.1.02 (C) 2026 NUBO developers\r\n";
@@ -22,6 +24,12 @@ inline const std::string pressKey =
 // The report of a numbered error: its text ends with "(ERR=n)".
 inline std::string report(const std::string& text, const std::string& address) {
     return "\r\n" + text + "\r\nmodule=NUBO102  at address " + address + "\r\n";
+}
+
+// The text the program reports for a run-time error.
+inline std::string errorText(RunError code) {
+    Bytes text = runErrorText(code);
+    return std::string(text.begin(), text.end());
 }
 
 }  // namespace nubo::texts
