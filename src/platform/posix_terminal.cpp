@@ -113,7 +113,7 @@ public:
 
     // No line editing, no echo, no signal keys: every key is a byte to read.
     // minimum: the bytes a read waits for (0: it returns at once).
-    bool enter(bool throwAwayTyped, cc_t minimum) {
+    bool enter(cc_t minimum) {
         if (::tcgetattr(STDIN_FILENO, &foundSettings) != 0) return false;
         struct termios raw = foundSettings;
         raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
@@ -123,7 +123,7 @@ public:
         catchEndingSignals();
         rawActive = 1;
         entered = true;
-        if (::tcsetattr(STDIN_FILENO, throwAwayTyped ? TCSAFLUSH : TCSANOW, &raw) != 0) {
+        if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
             leave();
             return false;
         }
@@ -231,9 +231,7 @@ void writeAll(const char* bytes, std::size_t count) {
         ssize_t n = ::write(STDOUT_FILENO, bytes + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
-            struct pollfd out {
-                STDOUT_FILENO, POLLOUT, 0
-            };
+            pollfd out = {STDOUT_FILENO, POLLOUT, 0};
             if (::poll(&out, 1, 1000) > 0) continue;
         }
         if (n <= 0) return;  // a failing output goes unnoticed
@@ -253,7 +251,7 @@ void setUp() {
         convertToUtf8 = toUtf8 != reinterpret_cast<iconv_t>(-1);
     }
     // The window's size found at start stays for the whole run.
-    struct winsize size {};
+    winsize size = {};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0)
         lineCount = static_cast<std::uint8_t>((size.ws_row < 254 ? size.ws_row : 254) + 1);
 }
@@ -292,7 +290,7 @@ Cursor readCursor() {
     Cursor at{1, 1, lineCount};
     if (!mayAskTerminal()) return at;
     RawMode raw;
-    if (!raw.enter(false, 0)) return at;
+    if (!raw.enter(0)) return at;
     writeAll("\x1b[6n", 4);
 
     CursorAnswer answer;
@@ -302,9 +300,7 @@ Cursor readCursor() {
     while (!answered) {
         int left = answerTimeoutMs - millisecondsSince(start);
         if (left <= 0) break;
-        struct pollfd in {
-            STDIN_FILENO, POLLIN, 0
-        };
+        pollfd in = {STDIN_FILENO, POLLIN, 0};
         int ready = ::poll(&in, 1, left);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0 || (in.revents & POLLIN) == 0) break;
@@ -340,13 +336,14 @@ void showCursor() {
 void waitForKey() {
     flush();
     if (::isatty(STDIN_FILENO) != 1 || ::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) return;
-    struct timespec pause {
-        0, keyPauseNs
-    };
+    // Unechoed from the start of the pause, so that keys typed meanwhile are
+    // not shown either before they are thrown away.
+    RawMode raw;
+    if (!raw.enter(1)) return;
+    timespec pause = {0, keyPauseNs};
     while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
     }
-    RawMode raw;
-    if (!raw.enter(true, 1)) return;
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
     std::uint8_t key[64];
     ssize_t n;
     do n = ::read(STDIN_FILENO, key, sizeof key);
@@ -354,9 +351,7 @@ void waitForKey() {
     // A key that sends a sequence (an arrow, a function key) is one key: its
     // other bytes must not reach the program that reads next.
     if (n > 0 && key[0] == 0x1B) {
-        struct pollfd in {
-            STDIN_FILENO, POLLIN, 0
-        };
+        pollfd in = {STDIN_FILENO, POLLIN, 0};
         while (::poll(&in, 1, 30) > 0 && ::read(STDIN_FILENO, key, sizeof key) > 0) {
         }
     }
