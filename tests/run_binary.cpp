@@ -75,6 +75,7 @@ BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options) {
         if (out < 0 || in < 0) ::_exit(121);
         ::dup2(out, 1);
         ::dup2(in, 0);
+        if (options.inChild) options.inChild();
         ::execve(argp[0], argp.data(), envp.data());
         ::_exit(122);
     }

@@ -1,6 +1,7 @@
 // Runs the real nubo binary in a temporary folder.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ struct BinaryOptions {
     std::optional<std::string> date;         // YYYY-MM-DD, through faketime
     std::map<std::string, std::string> env;  // added to a clean environment
     std::vector<std::string> unsetEnv;
+    // Runs in the child, in the folder, right before NUBO is started (limits,
+    // another user, another folder).
+    std::function<void()> inChild;
 };
 
 BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options);

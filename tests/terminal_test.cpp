@@ -424,5 +424,27 @@ TEST(Terminal, ACommandGetsTheSettingsAndTheCursorIsAskedAgain) {
                                    place("06;04") + cursorOn);
 }
 
+// On a virtual console NUBO reads the console's shift state for GRPH; with
+// no Alt held there, today's section is chosen, and NUBO_GRPH=1 still holds
+// GRPH.
+TEST(Terminal, OnAVirtualConsoleTheShiftStateIsRead) {
+    int console = ::open("/dev/tty1", O_RDONLY | O_NOCTTY);
+    if (console < 0) GTEST_SKIP() << "no virtual console to open here (root only)";
+    ::close(console);
+    TempFolder folder;
+    folder.write("NUBO.DAT", "x\r\n-E\r\nECHO today\r\n-A\r\nECHO alternate\r\n\x1a");
+    for (bool grph : {false, true}) {
+        testing::BinaryOptions options;
+        options.inChild = [] {
+            int in = ::open("/dev/tty1", O_RDONLY | O_NOCTTY);
+            if (in < 0 || ::dup2(in, 0) < 0) ::_exit(125);
+        };
+        if (grph) options.env["NUBO_GRPH"] = "1";
+        auto run = testing::runNubo(folder, options);
+        EXPECT_EQ(run.output, texts::banner);
+        EXPECT_EQ(folder.read("NUBO.BAT"), grph ? "\r\nECHO alternate\r\n" : "\r\nECHO today\r\n");
+    }
+}
+
 }  // namespace
 }  // namespace nubo
