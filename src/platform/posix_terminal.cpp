@@ -334,12 +334,16 @@ void showCursor() {
 }
 
 void waitForKey() {
-    flush();
-    if (::isatty(STDIN_FILENO) != 1 || ::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) return;
-    // Unechoed from the start of the pause, so that keys typed meanwhile are
-    // not shown either before they are thrown away.
+    if (::isatty(STDIN_FILENO) != 1 || ::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) {
+        flush();
+        return;
+    }
+    // Unechoed before the message shows, so that no key typed once it is
+    // there is shown, not even those thrown away after the pause.
     RawMode raw;
-    if (!raw.enter(1)) return;
+    bool unechoed = raw.enter(1);
+    flush();
+    if (!unechoed) return;
     timespec pause = {0, keyPauseNs};
     while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
     }
