@@ -31,13 +31,15 @@ struct BinaryRun {
 };
 
 struct BinaryOptions {
+    // Runs in the child, in the folder, before its output file is opened and
+    // NUBO is started (limits, another user, another folder).
+    std::function<void()> inChild;
+    std::optional<std::string> input;  // standard input; /dev/null when not given
+
     std::vector<std::string> args;
     std::optional<std::string> date;         // YYYY-MM-DD, through faketime
     std::map<std::string, std::string> env;  // added to a clean environment
     std::vector<std::string> unsetEnv;
-    // Runs in the child, in the folder, right before NUBO is started (limits,
-    // another user, another folder).
-    std::function<void()> inChild;
 };
 
 BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options);

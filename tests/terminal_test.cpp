@@ -435,10 +435,7 @@ TEST(Terminal, OnAVirtualConsoleTheShiftStateIsRead) {
     folder.write("NUBO.DAT", "x\r\n-E\r\nECHO today\r\n-A\r\nECHO alternate\r\n\x1a");
     for (bool grph : {false, true}) {
         testing::BinaryOptions options;
-        options.inChild = [] {
-            int in = ::open("/dev/tty1", O_RDONLY | O_NOCTTY);
-            if (in < 0 || ::dup2(in, 0) < 0) ::_exit(125);
-        };
+        options.input = "/dev/tty1";
         if (grph) options.env["NUBO_GRPH"] = "1";
         auto run = testing::runNubo(folder, options);
         EXPECT_EQ(run.output, texts::banner);
