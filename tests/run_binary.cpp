@@ -76,8 +76,9 @@ BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options) {
     pid_t child = ::fork();
     if (child == 0) {
         if (::chdir(folder.path().c_str()) != 0) ::_exit(120);
+        if (options.inChild) options.inChild();
         int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int in = ::open("/dev/null", O_RDONLY);
+        int in = ::open(options.input.value_or("/dev/null").c_str(), O_RDONLY | O_NOCTTY);
         if (out < 0 || in < 0) ::_exit(121);
         ::dup2(out, 1);
         ::dup2(in, 0);

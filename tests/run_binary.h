@@ -1,6 +1,7 @@
 // Runs the real nubo binary in a temporary folder.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,6 +31,11 @@ struct BinaryRun {
 };
 
 struct BinaryOptions {
+    // Runs in the child, in the folder, before its output file is opened and
+    // NUBO is started (limits, another user, another folder).
+    std::function<void()> inChild;
+    std::optional<std::string> input;  // standard input; /dev/null when not given
+
     std::vector<std::string> args;
     std::optional<std::string> date;         // YYYY-MM-DD, through faketime
     std::map<std::string, std::string> env;  // added to a clean environment

@@ -111,6 +111,23 @@ TEST(RunSequence, FileFaultsRaiseTheirErrors) {
          "0003:0230",
          "old\r\n"},
         {"batch: close fails", {"NUBO.BAT", "close", 1, Fault::deviceError}, false, 57, "0003:0230", "\r\nA\r\n"},
+        {"data: media of an unknown kind",
+         {"NUBO.DAT", "read", 1, Fault::unknownMedia},
+         false,
+         72,
+         "0002:0130",
+         "old\r\n"},
+        {"batch: read-only file system",
+         {"NUBO.BAT", "open", 1, Fault::writeProtected},
+         false,
+         70,
+         "0003:0210",
+         "old\r\n"},
+        {"batch: no such device", {"NUBO.BAT", "open", 1, Fault::unknownUnit}, false, 68, "0003:0210", "old\r\n"},
+        // The old content is cut before the failing write: the block is lost.
+        {"batch: no space left at the end", {"NUBO.BAT", "write", 1, Fault::diskFull}, false, 61, "0003:0230", ""},
+        {"batch: write fault", {"NUBO.BAT", "write", 1, Fault::writeFault}, false, 25, "0003:0230", ""},
+        {"batch: no answer", {"NUBO.BAT", "write", 1, Fault::noResponse}, false, 24, "0003:0230", ""},
     };
     for (const Row& row : rows) {
         fake::System system;

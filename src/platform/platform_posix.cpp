@@ -1,9 +1,11 @@
 // Linux and other POSIX systems.
 //
 // Stand-ins for the DOS services: files are plain files of the current
-// directory; today is the local date; GRPH is held while NUBO_GRPH=1 is set;
-// the command interpreter is COMSPEC (exact name) or /bin/sh, started with
-// posix_spawn; Ctrl-C and Ctrl-\ are ignored by NUBO itself for the run.
+// directory; today is the local date; GRPH is Alt (posix_keys.cpp); the
+// command interpreter is COMSPEC (exact name) or /bin/sh, started with
+// posix_spawn; Ctrl-C and Ctrl-\ are ignored by NUBO itself for the run; the
+// console is the terminal (posix_terminal.cpp); the system's error numbers
+// become fault kinds in one table (posix_faults.cpp).
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -19,6 +21,9 @@
 
 #include "app/run_sequence.h"
 #include "platform/platform.h"
+#include "platform/posix_faults.h"
+#include "platform/posix_keys.h"
+#include "platform/posix_terminal.h"
 
 extern char** environ;
 
@@ -28,64 +33,12 @@ namespace {
 int argumentCount;
 char** arguments;
 
-// The signals that NUBO ignores for the run, and how it found them.
-constexpr int takenSignals[] = {SIGINT, SIGQUIT, SIGPIPE};
-struct sigaction foundActions[3];
+// The signals that NUBO ignores for the run, and how it found them. With
+// SIGXFSZ ignored, a write past the file size limit fails as a full disk.
+constexpr int takenSignals[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ};
+constexpr int takenCount = sizeof takenSignals / sizeof takenSignals[0];
+struct sigaction foundActions[takenCount];
 bool signalsTaken;
-
-// Console output is gathered and written in few system calls; it is flushed
-// before anything else can write to the terminal.
-char output[4096];
-std::size_t outputUsed;
-
-void flushOutput() {
-    std::size_t done = 0;
-    while (done < outputUsed) {
-        ssize_t n = ::write(STDOUT_FILENO, output + done, outputUsed - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // a failing redirected output goes unnoticed
-        done += static_cast<std::size_t>(n);
-    }
-    outputUsed = 0;
-}
-
-void emit(Bytes bytes) {
-    for (std::uint8_t byte : bytes) {
-        if (outputUsed == sizeof output) flushOutput();
-        output[outputUsed++] = static_cast<char>(byte);
-    }
-}
-
-// One table from the system's error numbers to NUBO's fault kinds.
-Fault faultFor(int error) {
-    switch (error) {
-        case ENOENT: return Fault::notFound;
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-        case ENOTDIR:
-        case ELOOP:
-        case ENAMETOOLONG:
-        case ENXIO:
-        case EINVAL: return Fault::accessDenied;
-        case ETXTBSY:
-        case EBUSY:
-        case EAGAIN:
-        case EDEADLK: return Fault::sharingViolation;
-        case EROFS: return Fault::writeProtected;
-        case EMFILE:
-        case ENFILE: return Fault::tooManyOpenFiles;
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG: return Fault::diskFull;
-        case ENOMEDIUM: return Fault::notReady;
-        case EMEDIUMTYPE: return Fault::unknownMedia;
-        case ENODEV: return Fault::unknownUnit;
-        case ETIMEDOUT: return Fault::noResponse;
-        case EIO: return Fault::deviceError;
-        default: return Fault::otherFailure;
-    }
-}
 
 bool isPlainFile(int fd) {
     struct stat st;
@@ -98,20 +51,21 @@ StartStatus startUp() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    for (int i = 0; i < 3; ++i) ::sigaction(takenSignals[i], &ignore, &foundActions[i]);
+    for (int i = 0; i < takenCount; ++i) ::sigaction(takenSignals[i], &ignore, &foundActions[i]);
     signalsTaken = true;
+    terminal::setUp();
     return StartStatus::ok;
 }
 
 void giveBack() {
-    flushOutput();
+    terminal::flush();
     if (!signalsTaken) return;
-    for (int i = 0; i < 3; ++i) ::sigaction(takenSignals[i], &foundActions[i], nullptr);
+    for (int i = 0; i < takenCount; ++i) ::sigaction(takenSignals[i], &foundActions[i], nullptr);
     signalsTaken = false;
 }
 
 void exitProcess(std::uint8_t code) {
-    flushOutput();
+    terminal::flush();
     ::_exit(code);
 }
 
@@ -137,16 +91,16 @@ Today readToday() {
                  static_cast<std::uint8_t>(local.tm_mday), static_cast<std::uint8_t>(local.tm_wday)};
 }
 
+// Key group 0Eh holds GRPH in bit 3.
 std::uint8_t senseKeyGroup(std::uint8_t group) {
     if (group != 0x0E) return 0;
-    const char* grph = ::getenv("NUBO_GRPH");
-    return grph != nullptr && ::strcmp(grph, "1") == 0 ? 0x08 : 0x00;
+    return keys::grphHeld() ? 0x08 : 0x00;
 }
 
 OpenResult openForReading(const char* name) {
     // Non-blocking, so that a FIFO of that name cannot hang the run.
     int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {-1, faultFor(errno)};
+    if (fd < 0) return {-1, faultForError(errno)};
     if (!isPlainFile(fd)) {
         ::close(fd);
         return {-1, Fault::accessDenied};
@@ -156,14 +110,14 @@ OpenResult openForReading(const char* name) {
 
 Fault createEmpty(const char* name) {
     int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return faultFor(errno);
+    if (fd < 0) return faultForError(errno);
     ::close(fd);
     return Fault::none;
 }
 
 OpenResult openForWriting(const char* name) {
     int fd = ::open(name, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return {-1, faultFor(errno)};
+    if (fd < 0) return {-1, faultForError(errno)};
     struct stat st;
     // A file without any write permission bit is read-only, as DOS's
     // read-only attribute is: it does not yield to privileges.
@@ -185,7 +139,7 @@ TransferResult readFile(FileHandle file, std::uint8_t* into, std::size_t count) 
     while (done < count) {
         ssize_t n = ::read(file, into + done, count - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return {done, faultFor(errno)};
+        if (n < 0) return {done, faultForError(errno)};
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
@@ -197,7 +151,7 @@ TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t 
     while (done < count) {
         ssize_t n = ::write(file, from + done, count - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return {done, faultFor(errno)};
+        if (n < 0) return {done, faultForError(errno)};
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
@@ -205,14 +159,14 @@ TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t 
 }
 
 Fault cutFile(FileHandle file) {
-    if (::ftruncate(file, 0) != 0) return faultFor(errno);
-    if (::lseek(file, 0, SEEK_SET) < 0) return faultFor(errno);
+    if (::ftruncate(file, 0) != 0) return faultForError(errno);
+    if (::lseek(file, 0, SEEK_SET) < 0) return faultForError(errno);
     return Fault::none;
 }
 
 Fault closeFile(FileHandle file) {
     // On Linux the descriptor is gone even when close reports EINTR.
-    if (::close(file) != 0 && errno != EINTR) return faultFor(errno);
+    if (::close(file) != 0 && errno != EINTR) return faultForError(errno);
     return Fault::none;
 }
 
@@ -241,12 +195,12 @@ CommandStatus runCommand(Bytes text) {
     ::posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < takenCount; ++i)
         if (foundActions[i].sa_handler == SIG_DFL) sigaddset(&defaults, takenSignals[i]);
     ::posix_spawnattr_setsigdefault(&attributes, &defaults);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
-    flushOutput();
+    terminal::flush();
     pid_t child = 0;
     int error = ::posix_spawn(&child, interpreter, nullptr, &attributes, argv, environ);
     ::posix_spawnattr_destroy(&attributes);
@@ -262,25 +216,31 @@ CommandStatus runCommand(Bytes text) {
 bool standardInputIsConsole() { return ::isatty(STDIN_FILENO) == 1; }
 bool standardOutputIsConsole() { return ::isatty(STDOUT_FILENO) == 1; }
 
-Cursor readCursor() { return Cursor{1, 1, 25}; }
+Cursor readCursor() { return terminal::readCursor(); }
 
-void showCharacter(Bytes character) { emit(character); }
+void showCharacter(Bytes character) { terminal::emitText(character); }
 
-void showLineBreak(bool) { emit(Bytes(reinterpret_cast<const std::uint8_t*>("\r\n"), 2)); }
+// The terminal scrolls by itself at its bottom row, which is the core's last
+// text row.
+void showLineBreak(bool) { terminal::emitRaw(Bytes(reinterpret_cast<const std::uint8_t*>("\r\n"), 2)); }
 
-void placeCursor(std::uint8_t, std::uint8_t) {}
+void placeCursor(std::uint8_t row, std::uint8_t column) { terminal::placeCursor(row, column); }
 
-void writeStandardOutput(Bytes bytes) { emit(bytes); }
+void writeStandardOutput(Bytes bytes) { terminal::emitRaw(bytes); }
 
-void writeDirect(Bytes bytes) { emit(bytes); }
+// Follows redirection: converted only for a terminal.
+void writeDirect(Bytes bytes) { terminal::emitText(bytes); }
 
+// A terminal has no graphics screen or function-key line to prepare, hide or
+// show again; what is left is the order against the run and the cursor.
 void prepareDisplay() {}
-void lendDisplay() { flushOutput(); }
+void lendDisplay() { terminal::flush(); }
 void retakeDisplay() {}
-void restoreDisplay() { flushOutput(); }
+void restoreDisplay() { terminal::showCursor(); }
+// A terminal's size is not NUBO's to switch.
 void setLineCount(std::uint8_t) {}
 
-void waitForKey() { flushOutput(); }
+void waitForKey() { terminal::waitForKey(); }
 
 }  // namespace nubo::platform
 

@@ -1,0 +1,364 @@
+// The terminal side of the POSIX system layer.
+//
+// A PC-98 text screen keeps its last row for the function-key line, and the
+// line output never writes there. A terminal has no such line: every row of
+// its window is text, so the line count handed to the core is the window's
+// rows plus the one row that is not there, and the core's last text row is
+// the terminal's bottom row, where a line break scrolls the window as the
+// core expects.
+#include "platform/posix_terminal.h"
+
+#include <errno.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "app/bytes.h"
+
+namespace nubo::platform::terminal {
+namespace {
+
+constexpr int answerTimeoutMs = 200;
+// The PC-98 counted down 200 x 1000 empty rounds: about a quarter second.
+constexpr long keyPauseNs = 250L * 1000 * 1000;
+
+// --- Output --------------------------------------------------------------
+
+// Gathered and written in few system calls; flushed before anything else can
+// write to the terminal (a command, the key wait, the exit).
+char output[4096];
+std::size_t outputUsed;
+
+bool outputIsTerminal;
+bool escapesAllowed;  // a terminal that is not a dumb one
+bool convertToUtf8;
+iconv_t toUtf8 = reinterpret_cast<iconv_t>(-1);
+bool holdingLead;
+std::uint8_t heldLead;
+
+std::uint8_t lineCount = 25;
+bool positionKnown;  // the last cursor query was answered
+
+void put(const char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (outputUsed == sizeof output) flush();
+        output[outputUsed++] = bytes[i];
+    }
+}
+
+void putByte(std::uint8_t byte) { put(reinterpret_cast<const char*>(&byte), 1); }
+
+// One Shift-JIS character (one or two bytes) in UTF-8. A byte that code page
+// 932 does not know is shown as "?", one for each column it takes.
+void putConverted(const std::uint8_t* character, std::size_t count) {
+    char in[2] = {static_cast<char>(character[0]), count > 1 ? static_cast<char>(character[1]) : '\0'};
+    char converted[16];
+    char* from = in;
+    std::size_t fromLeft = count;
+    char* to = converted;
+    std::size_t toLeft = sizeof converted;
+    if (::iconv(toUtf8, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1) || fromLeft != 0) {
+        ::iconv(toUtf8, nullptr, nullptr, nullptr, nullptr);
+        for (std::size_t i = 0; i < count; ++i) put("?", 1);
+        return;
+    }
+    put(converted, sizeof converted - toLeft);
+}
+
+// The character set of the locale that the environment names. A locale that
+// is named but not installed still tells its character set by its name.
+bool localeIsUtf8() {
+    if (::setlocale(LC_CTYPE, "") != nullptr) return ::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* name = ::getenv(variable);
+        if (name == nullptr || *name == 0) continue;
+        return ::strcasestr(name, ".utf-8") != nullptr || ::strcasestr(name, ".utf8") != nullptr;
+    }
+    return false;
+}
+
+// --- Raw mode --------------------------------------------------------------
+
+// The settings to put back; also from a signal that ends NUBO meanwhile.
+struct termios foundSettings;
+volatile sig_atomic_t rawActive;
+
+constexpr int endingSignals[] = {SIGHUP, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU};
+constexpr std::size_t endingCount = sizeof endingSignals / sizeof endingSignals[0];
+struct sigaction foundEnding[endingCount];
+bool caught[endingCount];
+
+void restoreAndEnd(int signal) {
+    if (rawActive) ::tcsetattr(STDIN_FILENO, TCSANOW, &foundSettings);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);  // delivered, with its default action, when this handler returns
+}
+
+class RawMode {
+public:
+    RawMode(const RawMode&) = delete;
+    RawMode& operator=(const RawMode&) = delete;
+    RawMode() = default;
+    ~RawMode() { leave(); }
+
+    // No line editing, no echo, no signal keys: every key is a byte to read.
+    // minimum: the bytes a read waits for (0: it returns at once).
+    bool enter(cc_t minimum) {
+        if (::tcgetattr(STDIN_FILENO, &foundSettings) != 0) return false;
+        struct termios raw = foundSettings;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+        raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+        raw.c_cc[VMIN] = minimum;
+        raw.c_cc[VTIME] = 0;
+        catchEndingSignals();
+        rawActive = 1;
+        entered = true;
+        if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+            leave();
+            return false;
+        }
+        return true;
+    }
+
+    void leave() {
+        if (!entered) return;
+        entered = false;
+        while (::tcsetattr(STDIN_FILENO, TCSANOW, &foundSettings) != 0 && errno == EINTR) {
+        }
+        rawActive = 0;
+        for (std::size_t i = 0; i < endingCount; ++i)
+            if (caught[i]) ::sigaction(endingSignals[i], &foundEnding[i], nullptr);
+    }
+
+private:
+    // Only signals that would end NUBO are caught; an ignored one stays so.
+    static void catchEndingSignals() {
+        struct sigaction restore {};
+        restore.sa_handler = restoreAndEnd;
+        sigemptyset(&restore.sa_mask);
+        for (std::size_t i = 0; i < endingCount; ++i) {
+            caught[i] = false;
+            if (::sigaction(endingSignals[i], nullptr, &foundEnding[i]) != 0) continue;
+            if (foundEnding[i].sa_handler != SIG_DFL) continue;
+            caught[i] = ::sigaction(endingSignals[i], &restore, nullptr) == 0;
+        }
+    }
+
+    bool entered = false;
+};
+
+// Standard input and output are the same terminal, and NUBO may read it: a
+// program in the background would be stopped by reading.
+bool mayAskTerminal() {
+    if (!escapesAllowed || ::isatty(STDIN_FILENO) != 1) return false;
+    if (::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) return false;
+    struct stat in, out;
+    if (::fstat(STDIN_FILENO, &in) != 0 || ::fstat(STDOUT_FILENO, &out) != 0) return false;
+    return in.st_rdev == out.st_rdev;
+}
+
+int millisecondsSince(const struct timespec& start) {
+    struct timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int>((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
+}
+
+// The answer ESC [ row ; column R, byte by byte; anything else before it is
+// a key typed meanwhile and is passed over.
+class CursorAnswer {
+public:
+    // True once the answer is complete.
+    bool take(std::uint8_t byte) {
+        bool digit = byte >= '0' && byte <= '9';
+        switch (state) {
+            case State::waiting: break;
+            case State::escape:
+                if (byte == '[') {
+                    state = State::row;
+                    row = column = 0;
+                    digits = 0;
+                    return false;
+                }
+                break;
+            case State::row:
+                if (digit) return addDigit(row, byte);
+                if (byte == ';' && digits > 0) {
+                    state = State::column;
+                    digits = 0;
+                    return false;
+                }
+                break;
+            case State::column:
+                if (digit) return addDigit(column, byte);
+                if (byte == 'R' && digits > 0) {
+                    state = State::done;
+                    return true;
+                }
+                break;
+            case State::done: return true;
+        }
+        state = byte == 0x1B ? State::escape : State::waiting;
+        return false;
+    }
+
+    unsigned row = 0;
+    unsigned column = 0;
+
+private:
+    bool addDigit(unsigned& value, std::uint8_t byte) {
+        if (value < 10000) value = value * 10 + (byte - '0');
+        ++digits;
+        return false;
+    }
+
+    enum class State { waiting, escape, row, column, done } state = State::waiting;
+    int digits = 0;
+};
+
+void writeAll(const char* bytes, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(STDOUT_FILENO, bytes + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+            if (::poll(&out, 1, 1000) > 0) continue;
+        }
+        if (n <= 0) return;  // a failing output goes unnoticed
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
+void setUp() {
+    outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+    if (!outputIsTerminal) return;
+    const char* term = ::getenv("TERM");
+    escapesAllowed = term == nullptr || ::strcmp(term, "dumb") != 0;
+    if (localeIsUtf8()) {
+        toUtf8 = ::iconv_open("UTF-8", "CP932");
+        convertToUtf8 = toUtf8 != reinterpret_cast<iconv_t>(-1);
+    }
+    // The window's size found at start stays for the whole run.
+    winsize size = {};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0)
+        lineCount = static_cast<std::uint8_t>((size.ws_row < 254 ? size.ws_row : 254) + 1);
+}
+
+void emitRaw(Bytes bytes) { put(reinterpret_cast<const char*>(bytes.data()), bytes.size()); }
+
+void emitText(Bytes bytes) {
+    if (!convertToUtf8) {
+        emitRaw(bytes);
+        return;
+    }
+    for (std::uint8_t byte : bytes) {
+        if (holdingLead) {
+            holdingLead = false;
+            const std::uint8_t pair[2] = {heldLead, byte};
+            putConverted(pair, 2);
+        } else if (isLeadByte(byte)) {
+            holdingLead = true;
+            heldLead = byte;
+        } else if (byte < 0x80) {
+            putByte(byte);
+        } else {
+            putConverted(&byte, 1);
+        }
+    }
+}
+
+void flush() {
+    writeAll(output, outputUsed);
+    outputUsed = 0;
+}
+
+Cursor readCursor() {
+    flush();
+    positionKnown = false;
+    Cursor at{1, 1, lineCount};
+    if (!mayAskTerminal()) return at;
+    RawMode raw;
+    if (!raw.enter(0)) return at;
+    writeAll("\x1b[6n", 4);
+
+    CursorAnswer answer;
+    bool answered = false;
+    struct timespec start;
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    while (!answered) {
+        int left = answerTimeoutMs - millisecondsSince(start);
+        if (left <= 0) break;
+        pollfd in = {STDIN_FILENO, POLLIN, 0};
+        int ready = ::poll(&in, 1, left);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || (in.revents & POLLIN) == 0) break;
+        // One byte at a time, so that keys typed behind the answer stay.
+        std::uint8_t byte;
+        ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        answered = answer.take(byte);
+    }
+    raw.leave();
+
+    // A position outside the window found at start is no position to trust.
+    if (!answered || answer.row < 1 || answer.row > lineCount - 1u || answer.column < 1) return at;
+    positionKnown = true;
+    at.row = static_cast<std::uint8_t>(answer.row);
+    at.column = static_cast<std::uint8_t>(answer.column < 255 ? answer.column : 255);
+    return at;
+}
+
+void placeCursor(std::uint8_t row, std::uint8_t column) {
+    if (!positionKnown || !escapesAllowed) return;
+    char text[24];
+    int n = ::snprintf(text, sizeof text, "\x1b[%02u;%02uH", unsigned{row}, unsigned{column});
+    put(text, static_cast<std::size_t>(n));
+}
+
+void showCursor() {
+    if (escapesAllowed) put("\x1b[?25h", 6);
+    flush();
+}
+
+void waitForKey() {
+    if (::isatty(STDIN_FILENO) != 1 || ::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) {
+        flush();
+        return;
+    }
+    // Unechoed before the message shows, so that no key typed once it is
+    // there is shown, not even those thrown away after the pause.
+    RawMode raw;
+    bool unechoed = raw.enter(1);
+    flush();
+    if (!unechoed) return;
+    timespec pause = {0, keyPauseNs};
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
+    std::uint8_t key[64];
+    ssize_t n;
+    do n = ::read(STDIN_FILENO, key, sizeof key);
+    while (n < 0 && errno == EINTR);
+    // A key that sends a sequence (an arrow, a function key) is one key: its
+    // other bytes must not reach the program that reads next.
+    if (n > 0 && key[0] == 0x1B) {
+        pollfd in = {STDIN_FILENO, POLLIN, 0};
+        while (::poll(&in, 1, 30) > 0 && ::read(STDIN_FILENO, key, sizeof key) > 0) {
+        }
+    }
+}
+
+}  // namespace nubo::platform::terminal

@@ -1,0 +1,36 @@
+// Standard output and the terminal on POSIX systems: the buffered output, the
+// display in the terminal's character set, the cursor query and the key wait.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace nubo::platform::terminal {
+
+// Once, at start: the locale's character set and the terminal's window size.
+void setUp();
+
+// Bytes to standard output exactly as they are.
+void emitRaw(Bytes bytes);
+// The program's Shift-JIS text for a person to read: on a terminal whose
+// character set is UTF-8 it is converted, elsewhere it goes as it is. A lead
+// byte at the end waits for the second byte of its character.
+void emitText(Bytes bytes);
+// Writes what is buffered; before anything else can write to the terminal.
+void flush();
+
+// Asks the terminal where its cursor stands. Without an answer (no terminal,
+// a dumb one, a terminal that does not answer in time) the position is
+// unknown and taken as row 1, column 1.
+Cursor readCursor();
+// Moves the terminal's cursor, when the position is known from an answer.
+void placeCursor(std::uint8_t row, std::uint8_t column);
+// Leaves the terminal's cursor visible.
+void showCursor();
+
+// A short pause, every key typed so far thrown away, one key read unechoed;
+// the terminal's settings are restored whatever happens.
+void waitForKey();
+
+}  // namespace nubo::platform::terminal

@@ -1,0 +1,447 @@
+// The real binary on a real pseudo-terminal that the test plays: it answers
+// the cursor query with a position of its choosing, reads every byte NUBO
+// writes and types the keys. Output processing is off on the terminal, so the
+// bytes read are exactly the bytes written.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "run_binary.h"
+#include "texts.h"
+
+extern char** environ;
+
+namespace nubo {
+namespace {
+
+using testing::TempFolder;
+
+// The program's texts as a UTF-8 terminal shows them.
+const std::string bannerLine = "NUBO Ver.1.02 (C) 2026 NUBO developers";
+const std::string noSectionUtf8 = "該当するデータがありません。";
+const std::string invalidUtf8 = "NUBO.DATが不正です。";
+const std::string error75Utf8 = "パス名が不適切です(ERR=75)";
+const std::string pressKeyUtf8 = "何かキーを押してください";
+const std::string query = "\x1b[6n";
+const std::string cursorOn = "\x1b[?25h";
+
+std::string answer(int row, int column) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "R"; }
+std::string place(const char* rowColumn) { return std::string("\x1b[") + rowColumn + "H"; }
+
+bool sameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+struct TerminalOptions {
+    unsigned short rows = 24;
+    unsigned short columns = 80;
+    std::map<std::string, std::string> env{{"TERM", "xterm"}, {"LANG", "C.UTF-8"}};
+    bool inputFromNull = false;  // standard input redirected, output on the terminal
+};
+
+// NUBO running on the slave side of a pseudo-terminal; the test holds the
+// master side, and the slave too, to look at the terminal's settings.
+class Terminal {
+public:
+    Terminal(const TempFolder& folder, const TerminalOptions& options) {
+        winsize size{};
+        size.ws_row = options.rows;
+        size.ws_col = options.columns;
+        if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
+        termios settings{};
+        ::tcgetattr(slave_, &settings);
+        settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        ::tcsetattr(slave_, TCSANOW, &settings);
+        ::tcgetattr(slave_, &settingsAtStart_);
+        ::fcntl(master_, F_SETFL, O_NONBLOCK);
+
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            std::string entry = *e;
+            std::string name = entry.substr(0, entry.find('='));
+            if (name == "COMSPEC" || name == "NUBO_GRPH" || name == "TERM" || name == "LANG" ||
+                name.rfind("LC_", 0) == 0)
+                continue;
+            env.push_back(entry);
+        }
+        for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        char* argv[] = {const_cast<char*>(NUBO_BINARY), nullptr};
+
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::setsid();
+            ::ioctl(slave_, TIOCSCTTY, 0);
+            int in = options.inputFromNull ? ::open("/dev/null", O_RDONLY) : slave_;
+            ::dup2(in, 0);
+            ::dup2(slave_, 1);
+            ::dup2(slave_, 2);
+            ::close(master_);
+            if (::chdir(folder.path().c_str()) != 0) ::_exit(120);
+            ::execve(argv[0], argv, envp.data());
+            ::_exit(122);
+        }
+    }
+
+    ~Terminal() {
+        if (child_ > 0 && !exited_) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+        ::close(master_);
+        ::close(slave_);
+    }
+
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // Reads until text comes behind what an earlier wait found.
+    bool waitFor(const std::string& text, int timeoutMs = 5000) {
+        for (int waited = 0;; waited += 10) {
+            std::size_t at = output.find(text, seen_);
+            if (at != std::string::npos) {
+                seen_ = at + text.size();
+                return true;
+            }
+            if (waited >= timeoutMs) return false;
+            bool read = readFor(10);
+            if (!read && exited_) return false;
+            reap();
+        }
+    }
+
+    void type(const std::string& bytes) {
+        EXPECT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+
+    // Whether NUBO still runs after this long, reading all it writes.
+    bool stillRunsAfter(int ms) {
+        for (int waited = 0; waited < ms && !exited_; waited += 10) {
+            readFor(10);
+            reap();
+        }
+        return !exited_;
+    }
+
+    // Waits for NUBO to end and reads the rest; the exit code, or -signal.
+    int finish(int timeoutMs = 5000) {
+        for (int waited = 0; waited < timeoutMs && !exited_; waited += 10) {
+            readFor(10);
+            reap();
+        }
+        if (!exited_) {
+            ADD_FAILURE() << "NUBO did not end; it wrote: " << output;
+            return -1000;
+        }
+        while (readFor(0)) {
+        }
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -WTERMSIG(status_);
+    }
+
+    termios settings() const {
+        termios now{};
+        ::tcgetattr(slave_, &now);
+        return now;
+    }
+    const termios& settingsAtStart() const { return settingsAtStart_; }
+
+    // What is left in the terminal's input for the next program to read.
+    std::string inputLeft() {
+        termios now = settings(), raw = now;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 0;
+        ::tcsetattr(slave_, TCSANOW, &raw);
+        char bytes[64];
+        ssize_t n = ::read(slave_, bytes, sizeof bytes);
+        ::tcsetattr(slave_, TCSANOW, &now);
+        return n > 0 ? std::string(bytes, n) : "";
+    }
+
+    pid_t child() const { return child_; }
+    int slave() const { return slave_; }
+
+    std::string output;  // every byte NUBO wrote
+
+private:
+    bool readFor(int ms) {
+        pollfd in{master_, POLLIN, 0};
+        if (::poll(&in, 1, ms) <= 0) return false;
+        char bytes[4096];
+        ssize_t n = ::read(master_, bytes, sizeof bytes);
+        if (n <= 0) return false;
+        output.append(bytes, n);
+        return true;
+    }
+
+    void reap() {
+        if (!exited_ && ::waitpid(child_, &status_, WNOHANG) == child_) exited_ = true;
+    }
+
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t child_ = -1;
+    bool exited_ = false;
+    int status_ = 0;
+    std::size_t seen_ = 0;
+    termios settingsAtStart_{};
+};
+
+// A data file that selects nothing: the banner and one message.
+const std::string noSectionData = "x\r\n";
+
+TEST(Terminal, MessagesInUtf8AtTheAnsweredPosition) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", noSectionData);
+    Terminal terminal(folder, {});
+    ASSERT_TRUE(terminal.waitFor(query));
+    terminal.type(answer(5, 1));
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_EQ(terminal.output, query + bannerLine + "\r\n" + noSectionUtf8 + "\r\n" + place("07;01") + cursorOn);
+    EXPECT_EQ(folder.read("NUBO.BAT"), "");
+    EXPECT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart()));
+}
+
+// Where the banner lands decides the line breaks: the wrap at column 80, a
+// line break first past column 80, the scroll at the bottom row.
+TEST(Terminal, WrapAndScrollFollowTheAnsweredPosition) {
+    struct Row {
+        int row, column;
+        std::string output;
+    } rows[] = {
+        {3, 1, bannerLine + "\r\n" + invalidUtf8 + "\r\n" + place("05;01")},
+        // 38 characters from column 43 fill the row to column 80: no empty row.
+        {3, 43, bannerLine + "\r\n" + invalidUtf8 + "\r\n" + place("05;01")},
+        {3, 44,
+         bannerLine.substr(0, 37) + "\r\n" + bannerLine.substr(37) + "\r\n" + invalidUtf8 + "\r\n" + place("06;01")},
+        // A wide terminal's cursor past column 80.
+        {3, 100, "\r\n" + bannerLine + "\r\n" + invalidUtf8 + "\r\n" + place("06;01")},
+        // The bottom row: each line break scrolls and the row stays.
+        {24, 1, bannerLine + "\r\n" + invalidUtf8 + "\r\n" + place("24;01")},
+        {23, 1, bannerLine + "\r\n" + invalidUtf8 + "\r\n" + place("24;01")},
+        // Outside the window: no position to trust, so none is set.
+        {30, 1, bannerLine + "\r\n" + invalidUtf8 + "\r\n"},
+    };
+    for (const Row& row : rows) {
+        TempFolder folder;  // no data file: the invalid-data message
+        TerminalOptions options;
+        options.columns = 132;
+        Terminal terminal(folder, options);
+        ASSERT_TRUE(terminal.waitFor(query));
+        terminal.type(answer(row.row, row.column));
+        EXPECT_EQ(terminal.finish(), 0);
+        EXPECT_EQ(terminal.output, query + row.output + cursorOn) << row.row << ";" << row.column;
+    }
+}
+
+TEST(Terminal, NoAnswerOrNoQuery) {
+    struct Row {
+        const char* what;
+        TerminalOptions options;
+        std::string output;
+    } rows[] = {
+        {"a terminal that does not answer", {}, query + bannerLine + "\r\n" + noSectionUtf8 + "\r\n" + cursorOn},
+        {"a dumb terminal",
+         {24, 80, {{"TERM", "dumb"}, {"LANG", "C.UTF-8"}}},
+         bannerLine + "\r\n" + noSectionUtf8 + "\r\n"},
+        {"input redirected",
+         {24, 80, {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}}, true},
+         bannerLine + "\r\n" + noSectionUtf8 + "\r\n" + cursorOn},
+    };
+    for (const Row& row : rows) {
+        TempFolder folder;
+        folder.write("NUBO.DAT", noSectionData);
+        Terminal terminal(folder, row.options);
+        EXPECT_EQ(terminal.finish(), 0) << row.what;
+        EXPECT_EQ(terminal.output, row.output) << row.what;
+    }
+}
+
+TEST(Terminal, TheLocaleDecidesTheCharacterSet) {
+    struct Row {
+        std::map<std::string, std::string> env;
+        std::string message;
+    } rows[] = {
+        {{{"LANG", "C.UTF-8"}}, noSectionUtf8},
+        {{{"LC_ALL", "C.UTF-8"}, {"LANG", "C"}}, noSectionUtf8},
+        {{{"LANG", "C"}}, texts::noSection.substr(0, 28)},  // the Shift-JIS bytes unchanged
+        {{}, texts::noSection.substr(0, 28)},
+        // Named but not installed here: its name still says UTF-8.
+        {{{"LANG", "ja_JP.UTF-8"}}, noSectionUtf8},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        TempFolder folder;
+        folder.write("NUBO.DAT", noSectionData);
+        TerminalOptions options;
+        options.env = rows[i].env;
+        options.env["TERM"] = "dumb";
+        Terminal terminal(folder, options);
+        EXPECT_EQ(terminal.finish(), 0);
+        EXPECT_EQ(terminal.output, bannerLine + "\r\n" + rows[i].message + "\r\n") << "row " << i;
+    }
+}
+
+// A read-only NUBO.BAT: the report, the key wait, the cursor back at the
+// output position.
+std::string reportAndWait() {
+    return bannerLine + "\r\n" + "\r\n" + error75Utf8 + "\r\nmodule=NUBO102  at address 0003:0210\r\n" + "\r\n" +
+           pressKeyUtf8;
+}
+
+void makeReadOnlyBatchFile(const TempFolder& folder) {
+    folder.write("NUBO.DAT", "x\r\n-E\r\nA\r\n\x1a");
+    folder.write("NUBO.BAT", "kept\r\n");
+    ASSERT_EQ(::chmod((folder / "NUBO.BAT").c_str(), 0444), 0);
+}
+
+TEST(Terminal, ReportThenOneKeyUnechoed) {
+    struct Row {
+        const char* what;
+        std::string key;
+    } rows[] = {
+        {"a letter", "k"},
+        {"Enter", "\r"},
+        {"Ctrl-C is a key like any other", "\x03"},
+        {"an arrow sends three bytes and is one key", "\x1b[A"},
+    };
+    for (const Row& row : rows) {
+        TempFolder folder;
+        makeReadOnlyBatchFile(folder);
+        Terminal terminal(folder, {});
+        ASSERT_TRUE(terminal.waitFor(query));
+        terminal.type(answer(5, 1));
+        ASSERT_TRUE(terminal.waitFor(pressKeyUtf8)) << terminal.output;
+        EXPECT_TRUE(terminal.stillRunsAfter(500)) << row.what;
+        // Raw and unechoed while it waits.
+        EXPECT_EQ(terminal.settings().c_lflag & (ICANON | ECHO), 0u) << row.what;
+        terminal.type(row.key);
+        EXPECT_EQ(terminal.finish(), 0) << row.what;
+        // Banner on row 5; the report's first and last line breaks and the
+        // wait's two each count one row: the position ends on row 10.
+        EXPECT_EQ(terminal.output, query + reportAndWait() + "\r\n" + place("10;01") + cursorOn) << row.what;
+        EXPECT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart())) << row.what;
+        EXPECT_EQ(terminal.inputLeft(), "") << row.what;
+        EXPECT_EQ(folder.read("NUBO.BAT"), "kept\r\n");
+    }
+}
+
+TEST(Terminal, KeysTypedBeforeTheWaitAreThrownAway) {
+    TempFolder folder;
+    makeReadOnlyBatchFile(folder);
+    Terminal terminal(folder, {});
+    ASSERT_TRUE(terminal.waitFor(query));
+    terminal.type(answer(5, 1));
+    ASSERT_TRUE(terminal.waitFor(pressKeyUtf8));
+    terminal.type("ab");  // during the pause that comes before the wait
+    EXPECT_TRUE(terminal.stillRunsAfter(800));
+    terminal.type("c");
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_EQ(terminal.output, query + reportAndWait() + "\r\n" + place("10;01") + cursorOn);
+    EXPECT_EQ(terminal.inputLeft(), "");
+}
+
+TEST(Terminal, ASignalDuringTheWaitLeavesTheSettingsAsFound) {
+    TempFolder folder;
+    makeReadOnlyBatchFile(folder);
+    Terminal terminal(folder, {});
+    ASSERT_TRUE(terminal.waitFor(query));
+    terminal.type(answer(5, 1));
+    ASSERT_TRUE(terminal.waitFor(pressKeyUtf8));
+    ASSERT_TRUE(terminal.stillRunsAfter(500));
+    ASSERT_EQ(terminal.settings().c_lflag & (ICANON | ECHO), 0u);
+    ::kill(terminal.child(), SIGTERM);
+    EXPECT_EQ(terminal.finish(), -SIGTERM);
+    EXPECT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart()));
+}
+
+TEST(Terminal, NoWaitWithInputRedirected) {
+    TempFolder folder;
+    makeReadOnlyBatchFile(folder);
+    TerminalOptions options;
+    options.inputFromNull = true;
+    Terminal terminal(folder, options);
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_EQ(terminal.output,
+              bannerLine + "\r\n\r\n" + error75Utf8 + "\r\nmodule=NUBO102  at address 0003:0210\r\n" + cursorOn);
+}
+
+// The settings as stty reports them on the test's terminal.
+std::string sttyOn(int terminal) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return "";
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(terminal, 0);
+        ::dup2(pipeEnds[1], 1);
+        ::execlp("stty", "stty", "-g", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    std::string text;
+    char bytes[256];
+    for (ssize_t n; (n = ::read(pipeEnds[0], bytes, sizeof bytes)) > 0;) text.append(bytes, n);
+    ::close(pipeEnds[0]);
+    ::waitpid(child, nullptr, 0);
+    return text;
+}
+
+TEST(Terminal, ACommandGetsTheSettingsAndTheCursorIsAskedAgain) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "x\r\n-E\r\n-S stty -g > during.txt\r\n-S printf abc\r\n\x1a");
+    Terminal terminal(folder, {});
+    ASSERT_TRUE(terminal.waitFor(query));
+    terminal.type(answer(5, 1));
+    ASSERT_TRUE(terminal.waitFor(query));  // after the first command
+    terminal.type(answer(6, 1));
+    ASSERT_TRUE(terminal.waitFor("abc" + query));
+    terminal.type(answer(6, 4));
+    EXPECT_EQ(terminal.finish(), 0);
+    // The terminal as NUBO found it, also while NUBO was waiting for answers.
+    ASSERT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart()));
+    std::string found = sttyOn(terminal.slave());
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(folder.read("during.txt"), found);
+    // The cursor is put where the output stands before each command, and at
+    // the end where the last command left it.
+    EXPECT_EQ(terminal.output, query + bannerLine + "\r\n" + place("06;01") + query + place("06;01") + "abc" + query +
+                                   place("06;04") + cursorOn);
+}
+
+// On a virtual console NUBO reads the console's shift state for GRPH; with
+// no Alt held there, today's section is chosen, and NUBO_GRPH=1 still holds
+// GRPH.
+TEST(Terminal, OnAVirtualConsoleTheShiftStateIsRead) {
+    int console = ::open("/dev/tty1", O_RDONLY | O_NOCTTY);
+    if (console < 0) GTEST_SKIP() << "no virtual console to open here (root only)";
+    ::close(console);
+    TempFolder folder;
+    folder.write("NUBO.DAT", "x\r\n-E\r\nECHO today\r\n-A\r\nECHO alternate\r\n\x1a");
+    for (bool grph : {false, true}) {
+        testing::BinaryOptions options;
+        options.input = "/dev/tty1";
+        if (grph) options.env["NUBO_GRPH"] = "1";
+        auto run = testing::runNubo(folder, options);
+        EXPECT_EQ(run.output, texts::banner);
+        EXPECT_EQ(folder.read("NUBO.BAT"), grph ? "\r\nECHO alternate\r\n" : "\r\nECHO today\r\n");
+    }
+}
+
+}  // namespace
+}  // namespace nubo
