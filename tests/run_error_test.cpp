@@ -78,17 +78,23 @@ TEST(RunError, KeyWaitOnlyWhenBothHandlesAreTheConsole) {
     }
 }
 
+// Each line break of the report and of the wait moves the position one row
+// down, staying on the last text row (24) once there.
 TEST(RunError, ReportLineBreaksMoveThePositionWithoutScrolling) {
-    fake::System system;
-    system.inputIsConsole = true;
-    system.outputIsConsole = true;
-    system.cursorAtStart = {20, 1, 25};
-    system.files["NUBO.DAT"].bytes = "x\r\n-E\r\nA\r\n\x1a";
-    system.files["NUBO.BAT"] = fake::File{"old", true};
-    fake::run(system);
-    // Banner on row 20, report breaks to 22 and 23 (21 and 22 for the two
-    // breaks), the wait's two breaks to 24 and no further.
-    EXPECT_EQ(system.events[system.events.size() - 4], "placeCursor 24,1");
+    struct Row {
+        std::uint8_t bannerRow;
+        std::string endsAt;
+    } rows[] = {{10, "placeCursor 16,1"}, {20, "placeCursor 24,1"}};
+    for (const Row& row : rows) {
+        fake::System system;
+        system.inputIsConsole = true;
+        system.outputIsConsole = true;
+        system.cursorAtStart = {row.bannerRow, 1, 25};
+        system.files["NUBO.DAT"].bytes = "x\r\n-E\r\nA\r\n\x1a";
+        system.files["NUBO.BAT"] = fake::File{"old", true};
+        fake::run(system);
+        EXPECT_EQ(system.events[system.events.size() - 4], row.endsAt);
+    }
 }
 
 }  // namespace

@@ -333,9 +333,9 @@ TEST(Terminal, ReportThenOneKeyUnechoed) {
         EXPECT_EQ(terminal.settings().c_lflag & (ICANON | ECHO), 0u) << row.what;
         terminal.type(row.key);
         EXPECT_EQ(terminal.finish(), 0) << row.what;
-        // Banner on row 5; the report's first and last line breaks and the
-        // wait's two each count one row: the position ends on row 10.
-        EXPECT_EQ(terminal.output, query + reportAndWait() + "\r\n" + place("10;01") + cursorOn) << row.what;
+        // Banner on row 5; each of the report's three line breaks and the
+        // wait's two count one row: the position ends on row 11, below it all.
+        EXPECT_EQ(terminal.output, query + reportAndWait() + "\r\n" + place("11;01") + cursorOn) << row.what;
         EXPECT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart())) << row.what;
         EXPECT_EQ(terminal.inputLeft(), "") << row.what;
         EXPECT_EQ(folder.read("NUBO.BAT"), "kept\r\n");
@@ -353,7 +353,7 @@ TEST(Terminal, KeysTypedBeforeTheWaitAreThrownAway) {
     EXPECT_TRUE(terminal.stillRunsAfter(800));
     terminal.type("c");
     EXPECT_EQ(terminal.finish(), 0);
-    EXPECT_EQ(terminal.output, query + reportAndWait() + "\r\n" + place("10;01") + cursorOn);
+    EXPECT_EQ(terminal.output, query + reportAndWait() + "\r\n" + place("11;01") + cursorOn);
     EXPECT_EQ(terminal.inputLeft(), "");
 }
 

@@ -114,7 +114,12 @@ std::size_t textLength(const char* text) {
 
 void writeDirect(Bytes bytes) { platform::writeDirect(bytes); }
 
-void writeLineEnd() { writeDirect(bytesOf("\r\n")); }
+// Every line break of the report moves the output position one row down, so
+// that the cursor put back at the end stands below the report, not on it.
+void writeLineEnd() {
+    writeDirect(bytesOf("\r\n"));
+    noteReportLineBreak();
+}
 
 void writeHex4(std::uint16_t value) {
     constexpr char digits[] = "0123456789ABCDEF";
@@ -177,7 +182,6 @@ void raiseRunError(RunError code, ErrorSite where) {
         platform::exitProcess(255);
     }
     writeLineEnd();
-    noteReportLineBreak();
     writeDirect(runErrorText(code));
     writeLineEnd();
     if (isFatal(code)) {
@@ -191,7 +195,6 @@ void raiseRunError(RunError code, ErrorSite where) {
     writeDirect(bytesOf(":"));
     writeHex4(where.offset);
     writeLineEnd();
-    noteReportLineBreak();
     endRun();
 }
 

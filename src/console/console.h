@@ -30,7 +30,8 @@ void retakeScreen();
 void restoreScreen();
 
 // The error report writes its own line breaks past the line output: each moves
-// the output position to column 1 of the next row, without scrolling.
+// the output position to column 1 of the next row (staying on the last text
+// row, where the console scrolls by itself).
 void noteReportLineBreak();
 
 }  // namespace nubo
