@@ -95,9 +95,8 @@ bool isPlainFile(int fd) {
 }  // namespace
 
 StartStatus startUp() {
-    struct sigaction ignore {};
+    struct sigaction ignore {};  // value-initialised: no flags, an empty mask
     ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
     for (int i = 0; i < 3; ++i) ::sigaction(takenSignals[i], &ignore, &foundActions[i]);
     signalsTaken = true;
     return StartStatus::ok;

@@ -120,10 +120,14 @@ std::int32_t findSection(const SelectionBuffer& buffer) {
     // the keys, not of the lines, decides which one wins.
     std::string_view chars = asChars(buffer);
     for (std::size_t at = nextKeyLine(chars, 0); at != std::string_view::npos; at = nextKeyLine(chars, at + 1)) {
+        // Every key has a byte behind its dash; a dash at the buffer's last
+        // byte, and any later one, cannot begin a key.
+        if (at + keyLead >= chars.size()) break;
+        const std::uint8_t behindDash = buffer.bytes[at + keyLead];
         bool open = false;
         for (int k = 0; k < 4; ++k) {
             if (found[k] != 0) continue;
-            if (matchesAt(buffer, at, texts[k].view(), keyLead))
+            if (texts[k].bytes[keyLead] == behindDash && matchesAt(buffer, at, texts[k].view(), keyLead + 1))
                 found[k] = static_cast<std::int32_t>(at + 1);
             else
                 open = true;
