@@ -85,7 +85,6 @@ SearchText searchTextFor(SectionKind kind, const DateParts& date) {
 }
 
 std::int32_t findFirst(const SelectionBuffer& buffer, Bytes text) {
-    if (text.empty()) return 0;
     std::string_view chars = asChars(buffer);
     if (isKeyText(text)) {
         for (std::size_t at = nextKeyLine(chars, 0); at != std::string_view::npos; at = nextKeyLine(chars, at + 1)) {
@@ -94,8 +93,8 @@ std::int32_t findFirst(const SelectionBuffer& buffer, Bytes text) {
         }
         return 0;
     }
-    const char first = static_cast<char>(text[0]);
-    for (std::size_t at = chars.find(first); at != std::string_view::npos; at = chars.find(first, at + 1)) {
+    // Any other text: NUBO's begin with CR, so only the CRs need a closer look.
+    for (std::size_t at = chars.find('\r'); at != std::string_view::npos; at = chars.find('\r', at + 1)) {
         if (at + text.size() > chars.size()) return 0;
         if (matchesAt(buffer, at, text)) return static_cast<std::int32_t>(at + 1);
     }
