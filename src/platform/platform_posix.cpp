@@ -24,6 +24,7 @@
 #include "platform/posix_faults.h"
 #include "platform/posix_keys.h"
 #include "platform/posix_terminal.h"
+#include "platform/zone_file.h"
 
 extern char** environ;
 
@@ -40,17 +41,21 @@ constexpr int takenCount = sizeof takenSignals / sizeof takenSignals[0];
 struct sigaction foundActions[takenCount];
 bool signalsTaken;
 
+// fstat itself, as the C library does it, but with the empty path from our
+// own data: the library's would touch a page of its read-only data, and the
+// kernel maps a dozen more around it.
+int statOf(int fd, struct stat& st) { return ::fstatat(fd, "", &st, AT_EMPTY_PATH); }
+
 bool isPlainFile(int fd) {
     struct stat st;
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    return statOf(fd, st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
 
 StartStatus startUp() {
-    struct sigaction ignore {};
+    struct sigaction ignore {};  // value-initialised: no flags, an empty mask
     ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
     for (int i = 0; i < takenCount; ++i) ::sigaction(takenSignals[i], &ignore, &foundActions[i]);
     signalsTaken = true;
     terminal::setUp();
@@ -84,7 +89,15 @@ Bytes commandTail() {
 }
 
 Today readToday() {
-    time_t now = ::time(nullptr);
+    // The clock rather than time(): time's first call resolves it by name
+    // and maps pages of the C library that the run needs for nothing else.
+    struct timespec clock {};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    time_t now = clock.tv_sec;
+    // Without TZ the zone is /etc/localtime's, read cheaply where that is
+    // plain (zone_file.h); localtime_r answers everything else.
+    Today today{};
+    if (::getenv("TZ") == nullptr && dateFromZoneFile("/etc/localtime", now, today)) return today;
     struct tm local {};
     ::localtime_r(&now, &local);
     return Today{static_cast<std::uint16_t>(local.tm_year + 1900), static_cast<std::uint8_t>(local.tm_mon + 1),
@@ -121,7 +134,7 @@ OpenResult openForWriting(const char* name) {
     struct stat st;
     // A file without any write permission bit is read-only, as DOS's
     // read-only attribute is: it does not yield to privileges.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
+    if (statOf(fd, st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
         ::close(fd);
         return {-1, Fault::accessDenied};
     }
@@ -130,7 +143,7 @@ OpenResult openForWriting(const char* name) {
 
 std::uint32_t fileLength(FileHandle file) {
     struct stat st;
-    if (::fstat(file, &st) != 0 || st.st_size < 0) return 0;
+    if (statOf(file, st) != 0 || st.st_size < 0) return 0;
     return st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(st.st_size);
 }
 

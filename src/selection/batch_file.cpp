@@ -1,5 +1,7 @@
 #include "selection/batch_file.h"
 
+#include <algorithm>
+
 #include "app/run_error.h"
 #include "selection/selection_buffer.h"
 
@@ -33,7 +35,7 @@ void put(BatchFile& file, Bytes bytes) {
         }
         std::size_t room = batchBlockSize - file.used;
         std::size_t n = bytes.size() < room ? bytes.size() : room;
-        for (std::size_t i = 0; i < n; ++i) file.buffer[file.used + i] = bytes[i];
+        std::copy_n(bytes.data(), n, file.buffer.data() + file.used);
         file.used += n;
         bytes = bytes.subspan(n);
     }
@@ -51,6 +53,14 @@ void openBatchFile(BatchFile& file) {
 }
 
 void writeBatchLine(BatchFile& file, Bytes line) {
+    // Most records fit into the room left in the buffer: one copy, no write.
+    if (line.size() + 2 <= batchBlockSize - file.used) {
+        std::uint8_t* to = std::copy_n(line.data(), line.size(), file.buffer.data() + file.used);
+        to[0] = lineEnd[0];
+        to[1] = lineEnd[1];
+        file.used += line.size() + 2;
+        return;
+    }
     put(file, line);
     put(file, Bytes(lineEnd, 2));
 }

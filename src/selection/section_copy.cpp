@@ -51,6 +51,8 @@ void handleLine(Bytes line, BatchFile& batch) {
 }  // namespace
 
 Bytes stripLeadingBlanks(Bytes text) {
+    // Most lines begin with none of them.
+    if (text.empty() || (text[0] != tab && text[0] != space && text[0] != 0x81)) return text;
     for (;;) {
         while (!text.empty() && text[0] == tab) text = text.subspan(1);
         for (;;) {

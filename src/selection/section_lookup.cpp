@@ -17,9 +17,27 @@ std::string_view asChars(const SelectionBuffer& buffer) {
     return std::string_view(reinterpret_cast<const char*>(buffer.bytes.data()), buffer.bytes.size());
 }
 
-bool matchesAt(const SelectionBuffer& buffer, std::size_t at, Bytes text) {
+// Every search text begins with CR LF and a dash: a key line's first byte.
+constexpr std::size_t keyLead = 3;
+
+bool isKeyText(Bytes text) { return text.size() >= keyLead && text[0] == '\r' && text[1] == '\n' && text[2] == '-'; }
+
+// The index of the CR of the next CR LF "-" whose CR is at or behind from, or
+// npos. Dashes are far rarer than line ends, so the scan looks for them and
+// then checks the two bytes in front.
+std::size_t nextKeyLine(std::string_view chars, std::size_t from) {
+    for (std::size_t dash = chars.find('-', from + 2); dash != std::string_view::npos;
+         dash = chars.find('-', dash + 1)) {
+        if (chars[dash - 1] == '\n' && chars[dash - 2] == '\r') return dash - 2;
+    }
+    return std::string_view::npos;
+}
+
+// Whether text lies at at, wholly inside the buffer. The first skip bytes are
+// known to match already.
+bool matchesAt(const SelectionBuffer& buffer, std::size_t at, Bytes text, std::size_t skip = 0) {
     if (at + text.size() > buffer.bytes.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
+    for (std::size_t i = skip; i < text.size(); ++i)
         if (buffer.bytes[at + i] != text[i]) return false;
     return true;
 }
@@ -67,8 +85,15 @@ SearchText searchTextFor(SectionKind kind, const DateParts& date) {
 }
 
 std::int32_t findFirst(const SelectionBuffer& buffer, Bytes text) {
-    // Every search text begins with CR, so only the CRs need a closer look.
     std::string_view chars = asChars(buffer);
+    if (isKeyText(text)) {
+        for (std::size_t at = nextKeyLine(chars, 0); at != std::string_view::npos; at = nextKeyLine(chars, at + 1)) {
+            if (at + text.size() > chars.size()) return 0;
+            if (matchesAt(buffer, at, text, keyLead)) return static_cast<std::int32_t>(at + 1);
+        }
+        return 0;
+    }
+    // Any other text: NUBO's begin with CR, so only the CRs need a closer look.
     for (std::size_t at = chars.find('\r'); at != std::string_view::npos; at = chars.find('\r', at + 1)) {
         if (at + text.size() > chars.size()) return 0;
         if (matchesAt(buffer, at, text)) return static_cast<std::int32_t>(at + 1);
@@ -93,11 +118,15 @@ std::int32_t findSection(const SelectionBuffer& buffer) {
     // One pass over the buffer finds the first line of each key; the order of
     // the keys, not of the lines, decides which one wins.
     std::string_view chars = asChars(buffer);
-    for (std::size_t at = chars.find('\r'); at != std::string_view::npos; at = chars.find('\r', at + 1)) {
+    for (std::size_t at = nextKeyLine(chars, 0); at != std::string_view::npos; at = nextKeyLine(chars, at + 1)) {
+        // Every key has a byte behind its dash; a dash at the buffer's last
+        // byte, and any later one, cannot begin a key.
+        if (at + keyLead >= chars.size()) break;
+        const std::uint8_t behindDash = buffer.bytes[at + keyLead];
         bool open = false;
         for (int k = 0; k < 4; ++k) {
             if (found[k] != 0) continue;
-            if (matchesAt(buffer, at, texts[k].view()))
+            if (texts[k].bytes[keyLead] == behindDash && matchesAt(buffer, at, texts[k].view(), keyLead + 1))
                 found[k] = static_cast<std::int32_t>(at + 1);
             else
                 open = true;

@@ -1,0 +1,58 @@
+// A system that does nothing, for the micro-benchmarks: the core's own work
+// is measured, not the disk's. Files take every byte, the date is fixed, and
+// the run's exit jumps back into the benchmark loop.
+#include "bench_platform.h"
+
+namespace nubo::bench {
+
+std::jmp_buf exitPoint;
+std::size_t bytesWritten;
+std::uint8_t heldKeys;
+
+}  // namespace nubo::bench
+
+namespace nubo::platform {
+
+StartStatus startUp() { return StartStatus::ok; }
+void giveBack() {}
+void exitProcess(std::uint8_t) { std::longjmp(bench::exitPoint, 1); }
+
+Bytes commandTail() {
+    static const std::uint8_t tail[] = {'\r'};
+    return Bytes(tail, 1);
+}
+
+// A Wednesday with keys of every kind: -MD0415, -MW0433, -D3.
+Today readToday() { return Today{2026, 4, 15, 3}; }
+std::uint8_t senseKeyGroup(std::uint8_t group) { return group == 0x0E ? bench::heldKeys : 0; }
+
+OpenResult openForReading(const char*) { return {3, Fault::none}; }
+Fault createEmpty(const char*) { return Fault::none; }
+OpenResult openForWriting(const char*) { return {4, Fault::none}; }
+std::uint32_t fileLength(FileHandle) { return 0; }
+TransferResult readFile(FileHandle, std::uint8_t*, std::size_t) { return {0, Fault::none}; }
+TransferResult writeFile(FileHandle, const std::uint8_t*, std::size_t count) {
+    bench::bytesWritten += count;
+    return {count, Fault::none};
+}
+Fault cutFile(FileHandle) { return Fault::none; }
+Fault closeFile(FileHandle) { return Fault::none; }
+
+CommandStatus runCommand(Bytes) { return CommandStatus::ran; }
+
+bool standardInputIsConsole() { return false; }
+bool standardOutputIsConsole() { return false; }
+Cursor readCursor() { return Cursor{1, 1, 25}; }
+void showCharacter(Bytes) {}
+void showLineBreak(bool) {}
+void placeCursor(std::uint8_t, std::uint8_t) {}
+void writeStandardOutput(Bytes) {}
+void writeDirect(Bytes) {}
+void prepareDisplay() {}
+void lendDisplay() {}
+void retakeDisplay() {}
+void restoreDisplay() {}
+void setLineCount(std::uint8_t) {}
+void waitForKey() {}
+
+}  // namespace nubo::platform
