@@ -99,7 +99,8 @@ OpenResult openForWriting(const char* name);
 std::uint32_t fileLength(FileHandle file);
 TransferResult readFile(FileHandle file, std::uint8_t* into, std::size_t count);
 TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t count);
-// Cuts the file to length 0 and moves its position to the start.
+// Cuts the file to length 0. It is called before anything has been written to
+// the file, so the position stays at the start.
 Fault cutFile(FileHandle file);
 Fault closeFile(FileHandle file);
 

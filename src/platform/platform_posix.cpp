@@ -173,7 +173,6 @@ TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t 
 
 Fault cutFile(FileHandle file) {
     if (::ftruncate(file, 0) != 0) return faultForError(errno);
-    if (::lseek(file, 0, SEEK_SET) < 0) return faultForError(errno);
     return Fault::none;
 }
 
@@ -226,8 +225,8 @@ CommandStatus runCommand(Bytes text) {
     return CommandStatus::ran;
 }
 
-bool standardInputIsConsole() { return ::isatty(STDIN_FILENO) == 1; }
-bool standardOutputIsConsole() { return ::isatty(STDOUT_FILENO) == 1; }
+bool standardInputIsConsole() { return terminal::isTerminal(STDIN_FILENO); }
+bool standardOutputIsConsole() { return terminal::isTerminal(STDOUT_FILENO); }
 
 Cursor readCursor() { return terminal::readCursor(); }
 

@@ -40,8 +40,15 @@ std::optional<bool> altOnDevice(int fd) {
 
 std::optional<bool> altOnKeyboards(const char* folder) {
 #ifdef __linux__
-    DIR* devices = ::opendir(folder);
-    if (devices == nullptr) return std::nullopt;
+    // open first: most machines without keyboards have no such folder, and a
+    // failed open is cheaper than a failed opendir.
+    int folderFd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) return std::nullopt;
+    DIR* devices = ::fdopendir(folderFd);
+    if (devices == nullptr) {
+        ::close(folderFd);
+        return std::nullopt;
+    }
     std::optional<bool> found;
     while (const struct dirent* entry = ::readdir(devices)) {
         if (::strncmp(entry->d_name, "event", 5) != 0) continue;

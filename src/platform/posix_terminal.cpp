@@ -160,7 +160,7 @@ private:
 // Standard input and output are the same terminal, and NUBO may read it: a
 // program in the background would be stopped by reading.
 bool mayAskTerminal() {
-    if (!escapesAllowed || ::isatty(STDIN_FILENO) != 1) return false;
+    if (!escapesAllowed || !isTerminal(STDIN_FILENO)) return false;
     if (::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) return false;
     struct stat in, out;
     if (::fstat(STDIN_FILENO, &in) != 0 || ::fstat(STDOUT_FILENO, &out) != 0) return false;
@@ -241,8 +241,13 @@ void writeAll(const char* bytes, std::size_t count) {
 
 }  // namespace
 
+bool isTerminal(int fd) {
+    struct termios settings;
+    return ::ioctl(fd, TCGETS, &settings) == 0;
+}
+
 void setUp() {
-    outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+    outputIsTerminal = isTerminal(STDOUT_FILENO);
     if (!outputIsTerminal) return;
     const char* term = ::getenv("TERM");
     escapesAllowed = term == nullptr || ::strcmp(term, "dumb") != 0;
@@ -334,7 +339,7 @@ void showCursor() {
 }
 
 void waitForKey() {
-    if (::isatty(STDIN_FILENO) != 1 || ::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) {
+    if (!isTerminal(STDIN_FILENO) || ::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) {
         flush();
         return;
     }

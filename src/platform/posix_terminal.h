@@ -11,6 +11,10 @@ namespace nubo::platform::terminal {
 // Once, at start: the locale's character set and the terminal's window size.
 void setUp();
 
+// Whether the descriptor is a terminal (isatty, through the ioctl that the
+// run needs anyway: each further C library call costs its binding at start).
+bool isTerminal(int fd);
+
 // Bytes to standard output exactly as they are.
 void emitRaw(Bytes bytes);
 // The program's Shift-JIS text for a person to read: on a terminal whose

@@ -31,7 +31,8 @@ bool loadSelectionBuffer(SelectionBuffer& buffer) {
         platform::closeFile(file.handle);
         fail(read.fault, FileStep::read, site::dataRead);
     }
-    for (std::size_t i = read.count; i < buffer.bytes.size(); ++i) buffer.bytes[i] = 0;
+    for (std::size_t i = read.count; i < buffer.zeroFrom; ++i) buffer.bytes[i] = 0;
+    buffer.zeroFrom = read.count;
 
     platform::Fault closed = platform::closeFile(file.handle);
     if (closed != platform::Fault::none) fail(closed, FileStep::close, site::dataClose);

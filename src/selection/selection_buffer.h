@@ -14,6 +14,9 @@ constexpr std::int32_t selectionSize = 10240;
 // 1-based, as the file's users count them: position p is bytes[p - 1].
 struct SelectionBuffer {
     std::array<std::uint8_t, selectionSize> bytes;
+    // Every byte from here on is zero (a value-initialised buffer is all
+    // zero), so a load clears only what an earlier load left behind.
+    std::size_t zeroFrom;
 };
 
 // Every line of the data file ends with CR LF; a key counts only behind one.
