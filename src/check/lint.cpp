@@ -232,7 +232,7 @@ private:
                     k + " never comes: " + monthName(month) + " has no day " + k.substr(5, 2) +
                         ", so this section is never chosen");
             else if (month == 2 && day == 29)
-                add(key.index, false, k + " comes only in leap years (2028, 2032, ...): in other years this section is not chosen");
+                add(key.index, false, k + " comes only in leap years (every fourth year, as 2028): in other years this section is not chosen");
         }
         if (key.kind == SectionKind::monthWeek) {
             int month = digit(3) * 10 + digit(4), week = digit(5), weekday = digit(6);
@@ -350,7 +350,7 @@ private:
                     std::size_t length = stripLeadingBlanks(stripLeadingBlanks(raw).subspan(2)).size();
                     add(walk.endIndex, true,
                         "command of " + std::to_string(length) + " bytes, over 124: " + when +
-                            " nubo stops here with run-time error 5 and does not run it");
+                            ", nubo stops here with run-time error 5 and does not run it");
                     break;
                 }
                 case WalkEnd::dashLine: {
