@@ -122,7 +122,8 @@ Preview preview(const ShowRequest& request) {
     p.outcome = simulate(scenario);
 
     Bytes tail(reinterpret_cast<const std::uint8_t*>(request.commandTail.data()), request.commandTail.size());
-    Bytes option = commandLineText(tail).view();
+    CommandLineText line = commandLineText(tail);
+    Bytes option = line.view();
     if (sameBytes(option, bytesOf("-E"))) p.header = "ECHO OFF";
     if (sameBytes(option, bytesOf("-@"))) p.header = "@ECHO OFF";
 
