@@ -28,8 +28,8 @@ struct Line {
 // key: "-MD" and four digits, "-MW" and four digits, "-D" and a digit, "-E", "-A".
 struct KeyLine {
     SectionKind kind;
-    std::string key;     // the key proper, e.g. "-MD1225"
-    std::size_t index;   // 0-based index of its "-"
+    std::string key;    // the key proper, e.g. "-MD1225"
+    std::size_t index;  // 0-based index of its "-"
     int line;
     bool findable;  // lies wholly within the first 10240 bytes
 };

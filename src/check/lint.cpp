@@ -71,7 +71,8 @@ private:
             return;
         }
         if (crlf == 0) {
-            addAt(1, 1, true, "the file has no line end: nubo finds no key in it, so every run ends with its no-data message");
+            addAt(1, 1, true,
+                  "the file has no line end: nubo finds no key in it, so every run ends with its no-data message");
             return;
         }
         int reported = 0, more = 0;
@@ -93,8 +94,7 @@ private:
             else
                 text = "line ends in CR alone: nubo steps over the byte behind it unseen" +
                        (next.empty() ? std::string() : " (" + quoted(next.substr(0, 1)) + ")");
-            if (keyed != 0)
-                text += ", and the key " + quoted(next.substr(0, keyed)) + " on the next line is not found";
+            if (keyed != 0) text += ", and the key " + quoted(next.substr(0, keyed)) + " on the next line is not found";
             add(line.end, true, text);
         }
         if (more > 0) addAt(lines.back().number, 1, true, std::to_string(more) + " more lines end in LF or CR alone");
@@ -115,12 +115,13 @@ private:
     void cutOff() {
         if (file_.bytes().size() <= static_cast<std::size_t>(selectionSize)) return;
         add(selectionSize, false,
-            "nubo reads only the first 10240 bytes: from here on (" + std::to_string(file_.bytes().size() - selectionSize) +
-                " bytes) nothing takes part");
+            "nubo reads only the first 10240 bytes: from here on (" +
+                std::to_string(file_.bytes().size() - selectionSize) + " bytes) nothing takes part");
         for (const KeyLine& key : file_.keys())
             if (!key.findable)
                 add(key.index, false,
-                    "key " + quoted(key.key) + " lies past byte 10240: nubo never finds it, so its section is never chosen");
+                    "key " + quoted(key.key) +
+                        " lies past byte 10240: nubo never finds it, so its section is never chosen");
     }
 
     // --- Lines that look like keys but are not -----------------------------------
@@ -134,7 +135,8 @@ private:
         if (stripped.size() < raw.size() && !rest.empty()) {
             std::size_t length = keyLength(rest, kind);
             if (length != 0) {
-                std::string what = "indented key " + quoted(rest.substr(0, length)) + " is no key line: nubo never finds it";
+                std::string what =
+                    "indented key " + quoted(rest.substr(0, length)) + " is no key line: nubo never finds it";
                 auto copied = copiedBy_.find(line.start);
                 if (copied != copiedBy_.end())
                     what += "; inside the section of " + copied->second->key + " (line " +
@@ -226,21 +228,26 @@ private:
         if (key.kind == SectionKind::monthDay) {
             int month = digit(3) * 10 + digit(4), day = digit(5) * 10 + digit(6);
             if (month < 1 || month > 12)
-                add(key.index, false, k + " never comes: there is no month " + k.substr(3, 2) + ", so this section is never chosen");
+                add(key.index, false,
+                    k + " never comes: there is no month " + k.substr(3, 2) + ", so this section is never chosen");
             else if (day < 1 || day > daysInMonth(2000, month))
                 add(key.index, false,
                     k + " never comes: " + monthName(month) + " has no day " + k.substr(5, 2) +
                         ", so this section is never chosen");
             else if (month == 2 && day == 29)
-                add(key.index, false, k + " comes only in leap years (every fourth year, as 2028): in other years this section is not chosen");
+                add(key.index, false,
+                    k + " comes only in leap years (every fourth year, as 2028): in other years this section is not "
+                        "chosen");
         }
         if (key.kind == SectionKind::monthWeek) {
             int month = digit(3) * 10 + digit(4), week = digit(5), weekday = digit(6);
             if (month < 1 || month > 12)
-                add(key.index, false, k + " never comes: there is no month " + k.substr(3, 2) + ", so this section is never chosen");
+                add(key.index, false,
+                    k + " never comes: there is no month " + k.substr(3, 2) + ", so this section is never chosen");
             else if (week < 1 || week > 5)
                 add(key.index, false,
-                    k + " never comes: the week of the month is 1 to 5 (days 1-7 to 29-31), so this section is never chosen");
+                    k + " never comes: the week of the month is 1 to 5 (days 1-7 to 29-31), so this section is never "
+                        "chosen");
             else if (weekday > 6)
                 add(key.index, false,
                     k + " never comes: the weekday is 0 (Sunday) to 6 (Saturday), so this section is never chosen");
@@ -388,8 +395,7 @@ private:
 std::vector<Finding> lint(std::string_view bytes) {
     if (bytes.size() < 3)
         return {Finding{1, 1, true,
-                        "the file holds " + std::to_string(bytes.size()) +
-                            (bytes.size() == 1 ? " byte" : " bytes") +
+                        "the file holds " + std::to_string(bytes.size()) + (bytes.size() == 1 ? " byte" : " bytes") +
                             ", fewer than 3: every run ends with nubo's invalid-file message and NUBO.BAT is not "
                             "touched"}};
     return Linter(bytes).run();

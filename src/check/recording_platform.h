@@ -30,9 +30,9 @@ struct Outcome {
     bool dataCreated = false;          // nubo would create an empty NUBO.DAT
     std::optional<std::string> batch;  // NUBO.BAT as the run leaves it; nullopt: never opened
     std::vector<std::string> commands;
-    std::string console;                     // standard output, as redirected to a file
-    std::vector<std::string> consoleLines;   // the lines printed (banner first, then a message)
-    std::optional<RecordedError> error;      // the run-time error reported, if any
+    std::string console;                    // standard output, as redirected to a file
+    std::vector<std::string> consoleLines;  // the lines printed (banner first, then a message)
+    std::optional<RecordedError> error;     // the run-time error reported, if any
     bool readDate = false;
     int exitCode = -1;
 };

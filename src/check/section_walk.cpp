@@ -48,7 +48,8 @@ Choice choose(const SelectionBuffer& buffer, const platform::Today& today, bool 
         return choice;
     }
     DateParts date = makeDateParts(today);
-    for (SectionKind kind : {SectionKind::monthDay, SectionKind::monthWeek, SectionKind::weekday, SectionKind::fallback})
+    for (SectionKind kind :
+         {SectionKind::monthDay, SectionKind::monthWeek, SectionKind::weekday, SectionKind::fallback})
         if (attempt(kind, date)) break;
     return choice;
 }
@@ -93,9 +94,9 @@ Walk walkSection(const SelectionBuffer& buffer, std::int32_t start) {
                     walk.endIndex = static_cast<std::size_t>(p - 1);
                     return walk;
                 }
-                walk.items.push_back(WalkItem{ItemKind::comment,
-                                              text(Bytes(buffer.bytes.data() + (p - 1), static_cast<std::size_t>(end - p))),
-                                              static_cast<std::size_t>(p - 1)});
+                walk.items.push_back(WalkItem{
+                    ItemKind::comment, text(Bytes(buffer.bytes.data() + (p - 1), static_cast<std::size_t>(end - p))),
+                    static_cast<std::size_t>(p - 1)});
                 p = end + 2;
                 continue;
             }

@@ -17,8 +17,8 @@ namespace nubo::check {
 
 struct KeyTry {
     SectionKind kind;
-    std::string key;        // without the CR LF in front
-    std::int32_t found;     // 1-based position of its CR LF, or 0
+    std::string key;     // without the CR LF in front
+    std::int32_t found;  // 1-based position of its CR LF, or 0
 };
 
 struct Choice {
@@ -33,8 +33,8 @@ enum class ItemKind : std::uint8_t { record, command, comment };
 
 struct WalkItem {
     ItemKind kind;
-    std::string bytes;   // the record or the command text (a comment: the line)
-    std::size_t index;   // 0-based index of the line's first byte
+    std::string bytes;  // the record or the command text (a comment: the line)
+    std::size_t index;  // 0-based index of the line's first byte
 };
 
 enum class WalkEnd : std::uint8_t {

@@ -9,7 +9,9 @@ namespace nubo::check {
 namespace {
 
 // The texts of nubo's two messages, in Shift-JIS.
-const std::string invalidMessage = "NUBO.DAT\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7\x81" "B";
+const std::string invalidMessage =
+    "NUBO.DAT\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7\x81"
+    "B";
 
 std::vector<std::string> splitRecords(const std::string& batch) {
     std::vector<std::string> records;
@@ -60,7 +62,8 @@ std::string describeEnd(const Preview& p, bool utf8) {
     const Outcome& o = p.outcome;
     switch (p.end) {
         case RunEnd::invalidData:
-            return std::string(o.dataCreated ? "there is no data file: nubo creates it empty, then" : "the data file holds " +
+            return std::string(o.dataCreated ? "there is no data file: nubo creates it empty, then"
+                                             : "the data file holds " +
                                                    std::to_string(p.request.data ? p.request.data->size() : 0) +
                                                    " bytes, fewer than 3:") +
                    " nubo prints " + showBytes(invalidMessage, utf8) + " and leaves NUBO.BAT untouched";
@@ -68,7 +71,8 @@ std::string describeEnd(const Preview& p, bool utf8) {
         case RunEnd::sectionEnd:
             if (p.walk && p.file) {
                 const Walk& w = *p.walk;
-                if (w.end == WalkEnd::endMark) return "the end mark (Ctrl-Z) at " + lineLabel(*p.file, w.endIndex) + " ends the section";
+                if (w.end == WalkEnd::endMark)
+                    return "the end mark (Ctrl-Z) at " + lineLabel(*p.file, w.endIndex) + " ends the section";
                 return "the line beginning with \"-\" at " + lineLabel(*p.file, w.endIndex) + " ends the section";
             }
             return "the section ends";
@@ -78,17 +82,20 @@ std::string describeEnd(const Preview& p, bool utf8) {
                 switch (p.walk->end) {
                     case WalkEnd::lineWithoutEnd:
                         if (p.walk->endIndex >= p.file->bytes().size() || p.walk->endIndex >= selectionSize)
-                            text += ": the section runs into the end of the data, whose zero bytes read as a line "
-                                    "without CR (the section needs an end mark)";
+                            text +=
+                                ": the section runs into the end of the data, whose zero bytes read as a line "
+                                "without CR (the section needs an end mark)";
                         else
                             text += ": the line at " + lineLabel(*p.file, p.walk->endIndex) +
                                     " has no CR before the data ends";
                         break;
                     case WalkEnd::commentWithoutEnd:
-                        text += ": the comment at " + lineLabel(*p.file, p.walk->endIndex) + " has no CR before the data ends";
+                        text += ": the comment at " + lineLabel(*p.file, p.walk->endIndex) +
+                                " has no CR before the data ends";
                         break;
                     case WalkEnd::commandTooLong:
-                        text += ": the command at " + lineLabel(*p.file, p.walk->endIndex) + " is longer than 124 bytes";
+                        text +=
+                            ": the command at " + lineLabel(*p.file, p.walk->endIndex) + " is longer than 124 bytes";
                         break;
                     default: break;
                 }
@@ -182,7 +189,8 @@ std::string showText(const Preview& p, const std::string& fileName, bool utf8) {
                     std::string where = lineLabel(*p.file, item.index);
                     if (item.kind == ItemKind::record) step("write", where, showBytes(item.bytes + "\r\n", utf8));
                     if (item.kind == ItemKind::command) step("run", where, showBytes(item.bytes, utf8));
-                    if (item.kind == ItemKind::comment) step("skip", where, showBytes(item.bytes, utf8) + "  (comment)");
+                    if (item.kind == ItemKind::comment)
+                        step("skip", where, showBytes(item.bytes, utf8) + "  (comment)");
                 }
         } else {
             for (const std::string& record : splitRecords(*p.outcome.batch))
@@ -233,11 +241,14 @@ std::string showJson(const Preview& p, const std::string& fileName) {
     if (p.accountAgrees && p.walk) {
         bool first = true;
         for (const WalkItem& item : p.walk->items) {
-            const char* what = item.kind == ItemKind::record ? "write" : item.kind == ItemKind::command ? "run" : "skip";
+            const char* what = item.kind == ItemKind::record    ? "write"
+                               : item.kind == ItemKind::command ? "run"
+                                                                : "skip";
             out += first ? "\n" : ",\n";
             first = false;
-            out += "    {\"do\": \"" + std::string(what) + "\", \"line\": " +
-                   std::to_string(p.file->lineAt(item.index).number) + ", \"bytes\": " + jsonBytes(item.bytes) + "}";
+            out += "    {\"do\": \"" + std::string(what) +
+                   "\", \"line\": " + std::to_string(p.file->lineAt(item.index).number) +
+                   ", \"bytes\": " + jsonBytes(item.bytes) + "}";
         }
         if (!first) out += "\n  ";
     }

@@ -26,8 +26,7 @@ std::string toUtf8(std::string_view character) {
     std::size_t inLeft = character.size();
     std::size_t outLeft = sizeof out;
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
-        return {};
+    if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) return {};
     return std::string(out, sizeof out - outLeft);
 }
 

@@ -108,7 +108,8 @@ std::string yearView(std::string_view bytes, int year, bool colour) {
                     visible += pending.size();
                     pending.clear();
                     if (colour)
-                        line += std::string("\x1b[") + mark.colour + (failing(key) ? ";4" : "") + "m" + text + "\x1b[0m";
+                        line +=
+                            std::string("\x1b[") + mark.colour + (failing(key) ? ";4" : "") + "m" + text + "\x1b[0m";
                     else
                         line += text;
                     visible += 3;
@@ -142,8 +143,8 @@ std::string yearView(std::string_view bytes, int year, bool colour) {
         out += head + keys + "\n";
     }
     if (used.count(nullptr))
-        out += ".  none        " + std::to_string(used[nullptr]) +
-               (used[nullptr] == 1 ? " day" : " days") + ": no section applies, nubo prints its no-data message\n";
+        out += ".  none        " + std::to_string(used[nullptr]) + (used[nullptr] == 1 ? " day" : " days") +
+               ": no section applies, nubo prints its no-data message\n";
     bool anyFailing = false;
     for (const auto& [start, failed] : fails) anyFailing = anyFailing || failed;
     if (anyFailing) out += "a small letter: that day's run ends in run-time error 5\n";

@@ -20,9 +20,28 @@ int main(int argc, char** argv) {
     const std::string base = example.str();
 
     std::mt19937 random(seed);
-    auto pick = [&](std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
-    const std::string pieces[] = {"\r\n", "\n", "\r", "-", "-S", "-s", "\x1a", "'", " ", "\t", "\x81\x40", "\x82",
-                                  "-MD0229", "-MW0254", "-D9", "-E", "-A", "\r\n-E\r\n", std::string(130, 'x')};
+    auto pick = [&](std::size_t n) {
+        return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    const std::string pieces[] = {"\r\n",
+                                  "\n",
+                                  "\r",
+                                  "-",
+                                  "-S",
+                                  "-s",
+                                  "\x1a",
+                                  "'",
+                                  " ",
+                                  "\t",
+                                  "\x81\x40",
+                                  "\x82",
+                                  "-MD0229",
+                                  "-MW0254",
+                                  "-D9",
+                                  "-E",
+                                  "-A",
+                                  "\r\n-E\r\n",
+                                  std::string(130, 'x')};
     for (long i = 0; i < count; ++i) {
         std::string input;
         if (i % 4 == 0) {

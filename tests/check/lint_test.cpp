@@ -98,8 +98,7 @@ F:4:1: warning: key -MW0255 is never chosen: on every day it comes, a more speci
     {"CommandTooLong", "t\r\n-E\r\n-S " + std::string(125, 'x') + "\r\n\x1a",
      R"(F:3:1: error: command of 125 bytes, over 124: on every day that no date key takes, nubo stops here with run-time error 5 and does not run it
 )"},
-    {"CommandOfLimit", "t\r\n-E\r\n-S " + std::string(124, 'x') + "\r\n\x1a",
-     R"()"},
+    {"CommandOfLimit", "t\r\n-E\r\n-S " + std::string(124, 'x') + "\r\n\x1a", R"()"},
     {"SmallS", "t\r\n-D1\r\n-s copy\r\nECHO lost\r\n\x1a",
      R"(F:3:1: warning: '-s' ends the section of -D1 (chosen on Mondays) here: only a capital -S runs a command, so this line and those behind it are not copied
 )"},
@@ -108,8 +107,7 @@ F:4:1: warning: key -MW0255 is never chosen: on every day it comes, a more speci
 F:4:1: warning: nubo reads only the first 10240 bytes: from here on (8 bytes) nothing takes part
 F:4:1: warning: key '-E' lies past byte 10240: nubo never finds it, so its section is never chosen
 )"},
-    {"Clean", "t\r\n-MD1225\r\nECHO x\r\n-D1\r\n' c\r\n-S echo y\r\n-E\r\nECHO z\r\n\x1a",
-     R"()"},
+    {"Clean", "t\r\n-MD1225\r\nECHO x\r\n-D1\r\n' c\r\n-S echo y\r\n-E\r\nECHO z\r\n\x1a", R"()"},
 };
 
 std::string findings(const std::string& data) {

@@ -59,7 +59,9 @@ public:
         return Date{year, month, 1 + pick(daysInMonth(year, month))};
     }
 
-    std::string two(int value) { return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10); }
+    std::string two(int value) {
+        return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
+    }
 
     std::string key(const Date& today) {
         int weekday = weekdayOf(today), week = (today.day - 1) / 7 + 1;
@@ -91,7 +93,9 @@ public:
             case 7: return "-s small s";
             case 8: return "\x1a";
             case 9: return "ECHO \x1a inside";
-            case 10: return "\x81\x40" "ECHO \x82\xa0\x82\xa2";  // full-width space, then Shift-JIS
+            case 10:
+                return "\x81\x40"
+                       "ECHO \x82\xa0\x82\xa2";  // full-width space, then Shift-JIS
             case 11: return "-S " + std::string(124 + pick(3), 'x');
             case 12: return "   ";
             case 13: return "-X next";

@@ -40,9 +40,7 @@ TEST(Year, ColourOnlyAddsEscapes) {
     EXPECT_EQ(std::regex_replace(coloured, std::regex("\x1b\\[[0-9;]*m"), ""), yearView(data, 2027, false));
 }
 
-TEST(Year, ShortFile) {
-    EXPECT_NE(yearView("ab", 2027, false).find("fewer than 3 bytes"), std::string::npos);
-}
+TEST(Year, ShortFile) { EXPECT_NE(yearView("ab", 2027, false).find("fewer than 3 bytes"), std::string::npos); }
 
 }  // namespace
 }  // namespace nubo::check
