@@ -300,12 +300,33 @@ private:
     void sections() {
         const SelectionBuffer& buffer = file_.buffer();
         std::map<std::int32_t, std::vector<Day>> chosen;
+        // A day whose month-day and month-week keys are both absent is decided
+        // by its weekday alone: the core's lookup is asked once per weekday for
+        // those days, and for every other day on its own.
+        std::set<std::string> present;
+        for (const KeyLine& key : file_.keys())
+            if (key.findable) present.insert(key.key);
+        std::int32_t byWeekday[7];
+        bool asked[7] = {false, false, false, false, false, false, false};
+        auto two = [](int n) {
+            return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
+        };
         for (int month = 1; month <= 12; ++month)
             for (int day = 1; day <= daysInMonth(2000, month); ++day)
                 for (int weekday = 0; weekday < 7; ++weekday) {
                     platform::Today today{2000, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day),
                                           static_cast<std::uint8_t>(weekday)};
-                    std::int32_t start = lookUp(buffer, today, false);
+                    bool ownKeys =
+                        present.count("-MD" + two(month) + two(day)) ||
+                        present.count("-MW" + two(month) + std::to_string((day - 1) / 7 + 1) + std::to_string(weekday));
+                    std::int32_t start;
+                    if (ownKeys) {
+                        start = lookUp(buffer, today, false);
+                    } else {
+                        if (!asked[weekday]) byWeekday[weekday] = lookUp(buffer, today, false);
+                        asked[weekday] = true;
+                        start = byWeekday[weekday];
+                    }
                     if (start != 0) chosen[start].push_back(Day{month, day, weekday});
                 }
         std::int32_t alternate = lookUp(buffer, platform::Today{2000, 1, 1, 6}, true);
