@@ -1,5 +1,7 @@
 // nubocheck's command line, and that show never writes a file or runs anything.
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -17,8 +19,8 @@ struct Result {
     std::string output;
 };
 
-Result check(const std::string& arguments, const std::string& folder = ".") {
-    std::string command = "cd '" + folder + "' && " + NUBOCHECK_BINARY + " " + arguments + " 2>&1";
+Result check(const std::string& arguments, const std::string& folder = ".", const std::string& environment = "") {
+    std::string command = "cd '" + folder + "' && " + environment + " " + NUBOCHECK_BINARY + " " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     Result result{-1, ""};
     char chunk[4096];
@@ -98,6 +100,42 @@ TEST(Cli, ShiftJisIsEscapedUnlessAskedForUtf8) {
     EXPECT_NE(check("show --date 2026-12-21", folder.path()).output.find("ECHO \\x82\\xA0\\r\\n"), std::string::npos);
     EXPECT_NE(check("show --utf8 --date 2026-12-21", folder.path()).output.find("ECHO \xe3\x81\x82\\r\\n"),
               std::string::npos);
+}
+
+// Runs nubocheck with a real pseudo-terminal as its standard output.
+std::string onTerminal(const std::string& arguments, const std::string& environment) {
+    std::string command = environment + " " + NUBOCHECK_BINARY + " " + arguments;
+    int terminal = -1;
+    pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string out;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = ::read(terminal, chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<std::size_t>(n));
+    ::close(terminal);
+    ::waitpid(child, nullptr, 0);
+    return out;
+}
+
+TEST(Cli, ColourAndUtf8OnlyOnATerminal) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-MD1225\r\nECHO \x82\xa0\r\n\x1a");
+    std::string file = folder / "NUBO.DAT";
+    std::string christmas = "\x1b[31m25M\x1b[0m";
+    EXPECT_NE(onTerminal("year 2027 " + file, "env -u NO_COLOR").find(christmas), std::string::npos);
+    std::string plain = onTerminal("year 2027 " + file, "NO_COLOR=1");
+    EXPECT_NE(plain.find("25M"), std::string::npos);
+    EXPECT_EQ(plain.find("\x1b["), std::string::npos);
+    EXPECT_EQ(check("year 2027 " + file).output.find("\x1b["), std::string::npos);  // a pipe
+
+    std::string utf8 = "ECHO \xe3\x81\x82\\r\\n", escaped = "ECHO \\x82\\xA0\\r\\n";
+    std::string show = "show --date 2026-12-25 " + file;
+    EXPECT_NE(onTerminal(show, "LC_ALL=C.UTF-8").find(utf8), std::string::npos);
+    EXPECT_NE(onTerminal(show, "LC_ALL=C").find(escaped), std::string::npos);
+    EXPECT_NE(check(show, folder.path(), "LC_ALL=C.UTF-8").output.find(escaped), std::string::npos);  // a pipe
 }
 
 }  // namespace
