@@ -59,6 +59,18 @@ BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options) {
         if (!drop) env.push_back(entry);
     }
     for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
+    // faketime preloads itself ahead of the sanitizer runtime of the asan
+    // build, which AddressSanitizer refuses unless told it is fine.
+    if (options.date && !options.env.count("ASAN_OPTIONS")) {
+        std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+        for (std::string& e : env)
+            if (e.rfind("ASAN_OPTIONS=", 0) == 0) {
+                asan = e + ":verify_asan_link_order=0";
+                e = "";
+            }
+        std::erase(env, std::string());
+        env.push_back(asan);
+    }
 
     std::vector<char*> argp, envp;
     for (std::string& a : argv) argp.push_back(a.data());

@@ -152,8 +152,6 @@ TEST(ShowAgreesWithNubo, GeneratedCases) {
         run.date = formatDate(today);
         run.env["COMSPEC"] = NUBO_RECORDER;
         run.env["NUBO_RECORD"] = record.path();
-        // faketime preloads itself ahead of the sanitizer runtime of the asan build.
-        run.env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
         if (grph) run.env["NUBO_GRPH"] = "1";
         if (options[option]) run.args.push_back(options[option]);
         testing::BinaryRun real = testing::runNubo(folder, run);
