@@ -73,6 +73,10 @@ std::string describeEnd(const Preview& p, bool utf8) {
                 const Walk& w = *p.walk;
                 if (w.end == WalkEnd::endMark)
                     return "the end mark (Ctrl-Z) at " + lineLabel(*p.file, w.endIndex) + " ends the section";
+                std::string_view dash = p.file->lineAt(w.endIndex).text;
+                if (dash.size() >= 2 && dash[1] == 's')
+                    return "the line beginning with \"-s\" at " + lineLabel(*p.file, w.endIndex) +
+                           " ends the section (only a capital -S runs a command)";
                 return "the line beginning with \"-\" at " + lineLabel(*p.file, w.endIndex) + " ends the section";
             }
             return "the section ends";
