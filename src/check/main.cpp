@@ -1,0 +1,192 @@
+// nubocheck: lint a NUBO data file, preview any day's run, show the year.
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "check/calendar.h"
+#include "check/lint.h"
+#include "check/show.h"
+#include "check/text.h"
+#include "check/year.h"
+
+#ifndef NUBOCHECK_VERSION
+#define NUBOCHECK_VERSION "0"
+#endif
+
+namespace {
+
+using namespace nubo::check;
+
+constexpr char usage[] =
+    "usage: nubocheck lint [FILE]\n"
+    "       nubocheck show [--date YYYY-MM-DD] [--grph] [-E|-@] [--json] [--utf8] [FILE]\n"
+    "       nubocheck year [YEAR] [FILE]\n"
+    "       nubocheck --help | --version\n";
+
+constexpr char help[] =
+    "nubocheck: see what NUBO will do with its data file before it does it.\n"
+    "\n"
+    "  lint [FILE]   report what in FILE (default NUBO.DAT) nubo reads otherwise than\n"
+    "                it may look: FILE:LINE:COL: error|warning: text; exit 1 on an error\n"
+    "  show [FILE]   what a run on one day would do, without writing or running anything:\n"
+    "                the keys tried, the records of NUBO.BAT, the commands, the end\n"
+    "      --date YYYY-MM-DD   the day (default: today)\n"
+    "      --grph              as if the GRPH key were held\n"
+    "      -E, -@              as if nubo were started with this option\n"
+    "      --json              machine-readable: every byte string as U+0000..U+00FF\n"
+    "      --utf8              show Shift-JIS text as UTF-8 (default: on a UTF-8 terminal)\n"
+    "  year [YEAR] [FILE]  a calendar of YEAR (default: this year), each day marked by\n"
+    "                the section that wins it; coloured on a terminal unless NO_COLOR is set\n"
+    "\n"
+    "Exit codes: 0 fine, 1 lint found an error, 2 bad usage or an unreadable file.\n";
+
+[[noreturn]] void usageError(const std::string& what) {
+    std::cerr << "nubocheck: " << what << "\n" << usage;
+    std::exit(2);
+}
+
+// The file's bytes; nullopt when there is no such file. Anything else that
+// keeps it from being read ends nubocheck with exit code 2.
+std::optional<std::string> readData(const std::string& name) {
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        std::cerr << "nubocheck: " << name << ": cannot read it\n";
+        std::exit(2);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        std::cerr << "nubocheck: " << name << ": not a plain file\n";
+        std::exit(2);
+    }
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+        std::cerr << "nubocheck: " << name << ": cannot read it\n";
+        std::exit(2);
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+Date localToday() {
+    time_t now = ::time(nullptr);
+    struct tm local {};
+    ::localtime_r(&now, &local);
+    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+int runLint(const std::vector<std::string>& args) {
+    if (args.size() > 1) usageError("lint: one file at most");
+    std::string name = args.empty() ? "NUBO.DAT" : args.front();
+    if (name.size() > 1 && name[0] == '-') usageError("lint: unknown option " + name);
+    std::optional<std::string> data = readData(name);
+    if (!data) {
+        std::cout << name << ": error: no such file: nubo would create it empty and end every run with its "
+                  << "invalid-file message\n";
+        return 1;
+    }
+    bool error = false;
+    for (const Finding& f : lint(*data)) {
+        std::cout << formatFinding(name, f) << "\n";
+        error = error || f.error;
+    }
+    return error ? 1 : 0;
+}
+
+int runShow(const std::vector<std::string>& args) {
+    ShowRequest request;
+    request.date = localToday();
+    std::string name = "NUBO.DAT";
+    bool haveName = false, json = false, utf8 = terminalIsUtf8();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--date") {
+            if (i + 1 >= args.size()) usageError("show: --date needs YYYY-MM-DD");
+            std::optional<Date> date = parseDate(args[++i]);
+            if (!date) usageError("show: not a date: " + args[i] + " (YYYY-MM-DD)");
+            request.date = *date;
+        } else if (a.rfind("--date=", 0) == 0) {
+            std::optional<Date> date = parseDate(a.substr(7));
+            if (!date) usageError("show: not a date: " + a.substr(7) + " (YYYY-MM-DD)");
+            request.date = *date;
+        } else if (a == "--grph") {
+            request.grph = true;
+        } else if (a == "-E" || a == "-e" || a == "-@") {
+            request.commandTail = a + "\r";
+        } else if (a == "--json") {
+            json = true;
+        } else if (a == "--utf8") {
+            utf8 = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            usageError("show: unknown option " + a);
+        } else {
+            if (haveName) usageError("show: one file at most");
+            name = a;
+            haveName = true;
+        }
+    }
+    request.data = readData(name);
+    Preview p = preview(request);
+    std::cout << (json ? showJson(p, name) : showText(p, name, utf8));
+    return 0;
+}
+
+int runYear(const std::vector<std::string>& args) {
+    int year = localToday().year;
+    std::string name = "NUBO.DAT";
+    std::size_t i = 0;
+    if (i < args.size() && !args[i].empty() && args[i].find_first_not_of("0123456789") == std::string::npos) {
+        if (args[i].size() > 4 || std::atoi(args[i].c_str()) < 1) usageError("year: the year lies from 1 to 9999");
+        year = std::atoi(args[i].c_str());
+        ++i;
+    }
+    if (i < args.size()) {
+        if (args[i].size() > 1 && args[i][0] == '-') usageError("year: unknown option " + args[i]);
+        name = args[i++];
+    }
+    if (i < args.size()) usageError("year: too many arguments");
+    std::optional<std::string> data = readData(name);
+    if (!data) {
+        std::cerr << "nubocheck: " << name << ": no such file\n";
+        return 2;
+    }
+    const char* noColour = std::getenv("NO_COLOR");
+    bool colour = ::isatty(STDOUT_FILENO) == 1 && (noColour == nullptr || noColour[0] == 0);
+    std::cout << yearView(*data, year, colour);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) usageError("a command is needed: lint, show or year");
+    std::string command = args.front();
+    args.erase(args.begin());
+    if (command == "--help" || command == "-h") {
+        std::cout << usage << "\n" << help;
+        return 0;
+    }
+    if (command == "--version") {
+        std::cout << "nubocheck " NUBOCHECK_VERSION "\n";
+        return 0;
+    }
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") {
+            std::cout << usage << "\n" << help;
+            return 0;
+        }
+    if (command == "lint") return runLint(args);
+    if (command == "show") return runShow(args);
+    if (command == "year") return runYear(args);
+    usageError("unknown command " + command);
+}

@@ -1,0 +1,191 @@
+#include "check/recording_platform.h"
+
+#include "app/run_error.h"
+#include "app/run_sequence.h"
+#include "selection/section_lookup.h"
+
+namespace nubo::check {
+namespace {
+
+constexpr platform::FileHandle dataHandle = 5;
+constexpr platform::FileHandle batchHandle = 6;
+
+// The core ends every run through exitProcess; here that unwinds back to
+// simulate. (This copy of the core is built with exceptions for it.)
+struct Exit {
+    int code;
+};
+
+const Scenario* scenario = nullptr;
+Outcome* outcome = nullptr;
+std::optional<std::string> data;
+std::size_t dataPosition = 0;
+bool dataOpen = false;
+bool batchOpen = false;
+std::vector<std::string> directChunks;
+std::vector<std::string> standardChunks;
+
+std::string text(platform::Bytes bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The report of raiseRunError arrives as separate pieces: CR LF, the text,
+// CR LF, "module=", the module name, " at address ", segment, ":", offset.
+void readErrorReport() {
+    for (std::size_t i = 0; i + 1 < directChunks.size(); ++i) {
+        if (directChunks[i] != "\r\n") continue;
+        const std::string& candidate = directChunks[i + 1];
+        for (std::uint16_t code = 1; code < 256; ++code) {
+            platform::Bytes known = runErrorText(code);
+            if (candidate != text(known) || candidate.find("(ERR=?") != std::string::npos) continue;
+            RecordedError error;
+            error.code = code;
+            error.text = candidate;
+            for (std::size_t j = i + 2; j + 3 < directChunks.size(); ++j)
+                if (directChunks[j] == " at address ")
+                    error.address = directChunks[j + 1] + directChunks[j + 2] + directChunks[j + 3];
+            outcome->error = error;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+Outcome simulate(const Scenario& given) {
+    Outcome result;
+    scenario = &given;
+    outcome = &result;
+    data = given.dataFile;
+    dataPosition = 0;
+    dataOpen = false;
+    batchOpen = false;
+    directChunks.clear();
+    standardChunks.clear();
+    try {
+        nubo::run();
+    } catch (const Exit& exit) {
+        result.exitCode = exit.code;
+    }
+    for (std::size_t i = 0; i < standardChunks.size(); i += 2) result.consoleLines.push_back(standardChunks[i]);
+    readErrorReport();
+    scenario = nullptr;
+    outcome = nullptr;
+    return result;
+}
+
+std::int32_t lookUp(const SelectionBuffer& buffer, const platform::Today& today, bool grph) {
+    Scenario given;
+    given.today = today;
+    given.grph = grph;
+    Outcome result;
+    scenario = &given;
+    outcome = &result;
+    std::int32_t found = findSection(buffer);
+    scenario = nullptr;
+    outcome = nullptr;
+    return found;
+}
+
+}  // namespace nubo::check
+
+namespace nubo::platform {
+
+using check::outcome;
+using check::scenario;
+
+StartStatus startUp() { return StartStatus::ok; }
+void giveBack() {}
+void exitProcess(std::uint8_t code) { throw check::Exit{code}; }
+
+Bytes commandTail() {
+    const std::string& tail = scenario->commandTail;
+    return Bytes(reinterpret_cast<const std::uint8_t*>(tail.data()), tail.size() > 127 ? 127 : tail.size());
+}
+
+Today readToday() {
+    outcome->readDate = true;
+    return scenario->today;
+}
+
+std::uint8_t senseKeyGroup(std::uint8_t group) { return group == 0x0E && scenario->grph ? 0x08 : 0x00; }
+
+OpenResult openForReading(const char* name) {
+    if (std::string(name) != "NUBO.DAT" || !check::data) return {-1, Fault::notFound};
+    check::dataOpen = true;
+    check::dataPosition = 0;
+    return {check::dataHandle, Fault::none};
+}
+
+Fault createEmpty(const char* name) {
+    if (std::string(name) != "NUBO.DAT") return Fault::accessDenied;
+    check::data = std::string();
+    outcome->dataCreated = true;
+    return Fault::none;
+}
+
+OpenResult openForWriting(const char* name) {
+    if (std::string(name) != "NUBO.BAT") return {-1, Fault::accessDenied};
+    check::batchOpen = true;
+    outcome->batch = std::string();
+    return {check::batchHandle, Fault::none};
+}
+
+std::uint32_t fileLength(FileHandle file) {
+    if (file != check::dataHandle || !check::data) return 0;
+    return static_cast<std::uint32_t>(check::data->size());
+}
+
+TransferResult readFile(FileHandle file, std::uint8_t* into, std::size_t count) {
+    if (file != check::dataHandle || !check::data) return {0, Fault::otherFailure};
+    std::size_t n = 0;
+    while (n < count && check::dataPosition < check::data->size())
+        into[n++] = static_cast<std::uint8_t>((*check::data)[check::dataPosition++]);
+    return {n, Fault::none};
+}
+
+TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t count) {
+    if (file != check::batchHandle) return {0, Fault::otherFailure};
+    outcome->batch->append(reinterpret_cast<const char*>(from), count);
+    return {count, Fault::none};
+}
+
+Fault cutFile(FileHandle file) {
+    if (file == check::batchHandle) outcome->batch->clear();
+    return Fault::none;
+}
+
+Fault closeFile(FileHandle file) {
+    if (file == check::dataHandle) check::dataOpen = false;
+    if (file == check::batchHandle) check::batchOpen = false;
+    return Fault::none;
+}
+
+CommandStatus runCommand(Bytes text) {
+    outcome->commands.push_back(check::text(text));
+    return CommandStatus::ran;
+}
+
+bool standardInputIsConsole() { return false; }
+bool standardOutputIsConsole() { return false; }
+Cursor readCursor() { return Cursor{1, 1, 25}; }
+void showCharacter(Bytes character) { outcome->console += check::text(character); }
+void showLineBreak(bool) { outcome->console += "\r\n"; }
+void placeCursor(std::uint8_t, std::uint8_t) {}
+
+void writeStandardOutput(Bytes bytes) {
+    outcome->console += check::text(bytes);
+    check::standardChunks.push_back(check::text(bytes));
+}
+
+void writeDirect(Bytes bytes) {
+    outcome->console += check::text(bytes);
+    check::directChunks.push_back(check::text(bytes));
+}
+
+void prepareDisplay() {}
+void lendDisplay() {}
+void retakeDisplay() {}
+void restoreDisplay() {}
+void setLineCount(std::uint8_t) {}
+void waitForKey() {}
+
+}  // namespace nubo::platform

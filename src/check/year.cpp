@@ -1,0 +1,161 @@
+#include "check/year.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "check/calendar.h"
+#include "check/data_file.h"
+#include "check/recording_platform.h"
+#include "check/section_walk.h"
+
+namespace nubo::check {
+namespace {
+
+constexpr int cellWidth = 3;  // the day in two columns, then its mark
+constexpr int monthWidth = 7 * cellWidth;
+constexpr const char* gap = "   ";
+
+struct Mark {
+    char letter;
+    const char* colour;  // SGR parameters
+    const char* name;
+};
+
+Mark markFor(const KeyLine* key) {
+    if (key == nullptr) return Mark{'.', "2", "none"};
+    switch (key->kind) {
+        case SectionKind::monthDay: return Mark{'M', "31", "month-day"};
+        case SectionKind::monthWeek: return Mark{'W', "35", "month-week"};
+        case SectionKind::weekday: return Mark{'D', "36", "weekday"};
+        case SectionKind::fallback: return Mark{'E', "32", "default"};
+        case SectionKind::alternate: return Mark{'A', "33", "alternate"};
+    }
+    return Mark{'?', "0", "?"};
+}
+
+std::string centred(const std::string& text, int width) {
+    int left = (width - static_cast<int>(text.size())) / 2;
+    if (left < 0) left = 0;
+    std::string out(static_cast<std::size_t>(left), ' ');
+    out += text;
+    while (static_cast<int>(out.size()) < width) out += ' ';
+    return out;
+}
+
+std::string trimRight(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+std::string yearView(std::string_view bytes, int year, bool colour) {
+    bool valid = bytes.size() >= 3;
+    DataFile file{std::string(valid ? bytes : std::string_view())};
+
+    // Which key wins each day, by the core's own lookup, and whether the copy
+    // of that section ends in a run-time error.
+    std::map<std::int32_t, bool> fails;
+    std::vector<std::vector<const KeyLine*>> winner(13, std::vector<const KeyLine*>(32, nullptr));
+    std::map<const KeyLine*, int> used;
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 1; day <= daysInMonth(year, month); ++day) {
+            if (!valid) continue;
+            std::int32_t start = lookUp(file.buffer(), todayFor(Date{year, month, day}), false);
+            if (start == 0) {
+                ++used[nullptr];
+                continue;
+            }
+            const KeyLine* key = file.keyBehind(start);
+            winner[month][day] = key;
+            ++used[key];
+            if (!fails.count(start)) fails[start] = walkSection(file.buffer(), start).failed();
+        }
+    auto failing = [&](const KeyLine* key) {
+        return key != nullptr && fails[static_cast<std::int32_t>(key->index + key->key.size()) + 1];
+    };
+
+    std::string out = trimRight(centred(std::to_string(year), 3 * monthWidth + 6)) + "\n\n";
+    for (int row = 0; row < 4; ++row) {
+        std::string line;
+        for (int c = 0; c < 3; ++c) line += centred(monthName(row * 3 + c + 1), monthWidth) + (c < 2 ? gap : "");
+        out += trimRight(line) + "\n";
+        line.clear();
+        for (int c = 0; c < 3; ++c) line += std::string("Su Mo Tu We Th Fr Sa ") + (c < 2 ? gap : "");
+        out += trimRight(line) + "\n";
+        for (int week = 0; week < 6; ++week) {
+            line.clear();
+            std::size_t visible = 0;  // the line's width without colour codes
+            std::string pending;
+            for (int c = 0; c < 3; ++c) {
+                int month = row * 3 + c + 1;
+                int offset = weekdayOf(Date{year, month, 1});
+                for (int cell = 0; cell < 7; ++cell) {
+                    int day = week * 7 + cell - offset + 1;
+                    if (day < 1 || day > daysInMonth(year, month)) {
+                        pending += "   ";
+                        continue;
+                    }
+                    const KeyLine* key = winner[month][day];
+                    Mark mark = markFor(key);
+                    char letter = mark.letter;
+                    if (failing(key)) letter = static_cast<char>(letter - 'A' + 'a');
+                    char text[4] = {static_cast<char>(day < 10 ? ' ' : '0' + day / 10),
+                                    static_cast<char>('0' + day % 10), letter, 0};
+                    line += pending;
+                    visible += pending.size();
+                    pending.clear();
+                    if (colour)
+                        line +=
+                            std::string("\x1b[") + mark.colour + (failing(key) ? ";4" : "") + "m" + text + "\x1b[0m";
+                    else
+                        line += text;
+                    visible += 3;
+                }
+                if (c < 2) pending += gap;
+            }
+            if (visible > 0) out += line + "\n";
+        }
+        out += "\n";
+    }
+
+    if (!valid) {
+        out += "The data file holds fewer than 3 bytes: every run ends with nubo's invalid-file message.\n";
+        return out;
+    }
+    // The legend: each mark, then the key lines that win days with it.
+    constexpr SectionKind kinds[] = {SectionKind::monthDay, SectionKind::monthWeek, SectionKind::weekday,
+                                     SectionKind::fallback};
+    for (SectionKind kind : kinds) {
+        std::string keys;
+        for (const KeyLine& key : file.keys())
+            if (key.kind == kind && used.count(&key))
+                keys += (keys.empty() ? "" : ", ") + key.key + " (line " + std::to_string(key.line) + ", " +
+                        std::to_string(used[&key]) + (used[&key] == 1 ? " day" : " days") +
+                        (failing(&key) ? ", ends in run-time error 5" : "") + ")";
+        if (keys.empty()) continue;
+        Mark mark = markFor(&*std::find_if(file.keys().begin(), file.keys().end(),
+                                           [&](const KeyLine& k) { return k.kind == kind && used.count(&k); }));
+        char head[32];
+        std::snprintf(head, sizeof head, "%c  %-11s ", mark.letter, mark.name);
+        out += head + keys + "\n";
+    }
+    if (used.count(nullptr))
+        out += ".  none        " + std::to_string(used[nullptr]) + (used[nullptr] == 1 ? " day" : " days") +
+               ": no section applies, nubo prints its no-data message\n";
+    bool anyFailing = false;
+    for (const auto& [start, failed] : fails) anyFailing = anyFailing || failed;
+    if (anyFailing) out += "a small letter: that day's run ends in run-time error 5\n";
+    std::int32_t alternate = lookUp(file.buffer(), todayFor(Date{year, 1, 1}), true);
+    const KeyLine* alt = alternate == 0 ? nullptr : file.keyBehind(alternate);
+    if (alt != nullptr)
+        out += "While GRPH is held: the alternate section " + alt->key + " (line " + std::to_string(alt->line) + ")" +
+               (walkSection(file.buffer(), alternate).failed() ? ", ends in run-time error 5" : "") + "\n";
+    else
+        out += "While GRPH is held: no alternate section, nubo prints its no-data message\n";
+    return out;
+}
+
+}  // namespace nubo::check

@@ -1,0 +1,53 @@
+// Bad input never crashes nubocheck: any bytes as the data file, through lint,
+// show and the year view; and the line-by-line account of show always agrees
+// with the run through nubo's core. libFuzzer's entry point; fuzz_driver.cpp
+// feeds it seeded random inputs where libFuzzer is not at hand.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "check/lint.h"
+#include "check/recording_platform.h"
+#include "check/section_walk.h"
+#include "check/show.h"
+#include "check/year.h"
+
+namespace {
+
+void require(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "nubocheck fuzz: %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace nubo::check;
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    unsigned choice = size > 0 ? data[0] : 0;
+
+    for (const Finding& f : lint(bytes)) {
+        require(f.line >= 1 && f.column >= 1, "a finding without a place");
+        require(!formatFinding("F", f).empty(), "an empty finding");
+    }
+
+    ShowRequest request;
+    request.data = choice % 37 == 0 ? std::nullopt : std::optional<std::string>(bytes);
+    int month = 1 + static_cast<int>(choice % 12);
+    request.date = Date{2024 + static_cast<int>(choice % 5), month, 1 + static_cast<int>((size * 7) % 28)};
+    request.grph = choice % 11 == 0;
+    request.commandTail = choice % 3 == 0 ? "-E\r" : choice % 3 == 1 ? "-@\r" : "\r";
+    Preview p = preview(request);
+    require(!showText(p, "F", choice % 2 == 0).empty() && !showJson(p, "F").empty(), "no output");
+    require(p.outcome.exitCode == 0, "nubo would not exit with 0");
+    if (p.file) {
+        require(p.choice.start == lookUp(p.file->buffer(), todayFor(request.date), request.grph),
+                "the keys tried disagree with the core's lookup");
+        if (p.choice.start != 0) require(p.accountAgrees, "the line-by-line account disagrees with the run");
+        if (p.choice.start == 0) require(p.end == RunEnd::noSection, "no key, but the run did not say so");
+    }
+    if (choice % 16 == 5) require(!yearView(bytes, 2024 + static_cast<int>(choice % 4), false).empty(), "no year");
+    return 0;
+}
