@@ -449,6 +449,12 @@ Fault createEmpty(const char* name) {
 }
 
 OpenResult openForWriting(const char* name) {
+    // A read-only file or a directory of that name may not be written. MS-DOS
+    // refuses the open itself; some emulators' drives do not, so ask first.
+    forgetCritical();
+    Registers attributes = dos(0x4300, 0, 0, offsetOf(name));
+    if (!attributes.carry && (attributes.cx & 0x11) != 0) return {-1, Fault::accessDenied};
+    if (attributes.carry && dos98CriticalSeen != 0) return {-1, criticalFault()};
     forgetCritical();
     Registers r = dos(0x3D01, 0, 0, offsetOf(name));
     if (r.carry && r.ax == 0x02 && dos98CriticalSeen == 0) {
