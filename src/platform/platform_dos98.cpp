@@ -250,7 +250,7 @@ void scrollTextArea() {
 void toConsole(const char* text) {
     for (; *text != 0; ++text) {
         std::uint16_t ax = static_cast<std::uint8_t>(*text);
-        asm volatile("int $0x29" : "+a"(ax) : : "memory", "cc");
+        asm volatile("pushal\n\tint $0x29\n\tpopal" : : "a"(ax) : "memory", "cc");
     }
 }
 

@@ -39,9 +39,11 @@ const endMarker = "==NUBO-RUN-END==";
 
 // job: { files: {NAME: Uint8Array}, commands: [autoexec lines], date,
 //        holdKey (a key held from the start), pressKeys (a key pressed again
-//        and again until the run ends), readBack: [names], screenshot: bool,
-//        timeoutMs }
-// Result: { finished, ms, files: {NAME: Uint8Array|null}, screenshot }
+//        and again until the run ends), shotOn (console text that triggers
+//        heldScreen, and the key presses), readBack: [names],
+//        screenshot (at the end): bool, timeoutMs, debug (print the
+//        console lines) }
+// Result: { finished, ms, files: {NAME: Uint8Array|null}, screenshot, heldScreen }
 async function run(job) {
   if (job.date) setClock(job.date);
   const emulators = loadEmulators();
@@ -58,6 +60,7 @@ async function run(job) {
     // The console's lines come as events; the command line that echoes the
     // marker holds "echo", the marker's own line does not.
     ci.events().onStdout((text) => {
+      if (job.debug) console.log("console:", JSON.stringify(text));
       if (!finished && text.includes(endMarker) && !/echo/i.test(text)) {
         finished = true;
         clearTimeout(timeout);
@@ -69,11 +72,27 @@ async function run(job) {
     await new Promise((r) => setTimeout(r, 300));
     ci.sendKeyEvent(job.holdKey, true);
   }
-  if (job.pressKeys) {
+  const startPressing = () => {
     timer = setInterval(() => {
       ci.sendKeyEvent(job.pressKeys, true);
       setTimeout(() => ci.sendKeyEvent(job.pressKeys, false), 40);
     }, 400);
+  };
+  // With shotOn, the keys wait until a console line holds that text; the
+  // screen is taken then, while the program waits for its key.
+  let heldScreen = null;
+  if (job.shotOn) {
+    let seen = false;
+    ci.events().onStdout((text) => {
+      if (seen || !text.includes(job.shotOn)) return;
+      seen = true;
+      setTimeout(async () => {
+        heldScreen = await ci.screenshot();
+        if (job.pressKeys) startPressing();
+      }, 300);
+    });
+  } else if (job.pressKeys) {
+    startPressing();
   }
   await ended;
   if (timer) clearInterval(timer);
@@ -86,12 +105,12 @@ async function run(job) {
     }
   }
   let screenshot = null;
+  const picture = (shot) => shot && { width: shot.width, height: shot.height, rgba: Buffer.from(shot.data.buffer) };
   if (job.screenshot) {
-    const shot = await ci.screenshot();
-    screenshot = { width: shot.width, height: shot.height, rgba: Buffer.from(shot.data.buffer) };
+    screenshot = await ci.screenshot();
   }
   await ci.exit();
-  return { finished, ms: Date.now() - start, files, screenshot };
+  return { finished, ms: Date.now() - start, files, screenshot: picture(screenshot), heldScreen: picture(heldScreen) };
 }
 
 module.exports = { run };

@@ -22,7 +22,7 @@ function runJob(job) {
         const result = JSON.parse(fs.readFileSync(resultFile, "utf8"));
         for (const name of Object.keys(result.files))
           if (result.files[name] !== null) result.files[name] = Buffer.from(result.files[name], "base64");
-        if (result.screenshot) result.screenshot.rgba = Buffer.from(result.screenshot.rgba, "base64");
+        for (const shot of [result.screenshot, result.heldScreen]) if (shot) shot.rgba = Buffer.from(shot.rgba, "base64");
         resolve(result);
       } catch (e) {
         reject(e);

@@ -11,14 +11,15 @@ const emulator = require("./emulator");
   const files = {};
   for (const [name, bytes] of Object.entries(result.files))
     files[name] = bytes === null ? null : Buffer.from(bytes).toString("base64");
-  const shot = result.screenshot;
+  const picture = (shot) => shot && { width: shot.width, height: shot.height, rgba: shot.rgba.toString("base64") };
   fs.writeFileSync(
     process.argv[3],
     JSON.stringify({
       finished: result.finished,
       ms: result.ms,
       files,
-      screenshot: shot && { width: shot.width, height: shot.height, rgba: shot.rgba.toString("base64") },
+      screenshot: picture(result.screenshot),
+      heldScreen: picture(result.heldScreen),
     }),
   );
   process.exit(0);

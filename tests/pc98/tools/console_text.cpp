@@ -1,5 +1,5 @@
-// CON.COM TEXT, test-only: writes TEXT straight to the console driver
-// (INT 29h), "\e" standing for ESC; e.g. CON \e[10;60H puts the cursor at
+// SAY.COM TEXT, test-only: writes TEXT straight to the console driver
+// (INT 29h), "\e" standing for ESC; e.g. SAY \e[10;60H puts the cursor at
 // row 10, column 60.
 #include "dos.h"
 
@@ -11,7 +11,7 @@ extern "C" [[noreturn]] void dos98Main() {
             ax = 0x1B;
             ++c;
         }
-        asm volatile("int $0x29" : "+a"(ax) : : "memory", "cc");
+        asm volatile("pushal\n\tint $0x29\n\tpopal" : : "a"(ax) : "memory", "cc");
     }
     exitWith(0);
 }

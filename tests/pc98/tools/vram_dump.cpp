@@ -1,4 +1,4 @@
-// VDUMP.COM, test-only: writes the text screen to VRAM.BIN: 4096 bytes of
+// VDUMP.COM [NAME], test-only: writes the text screen to NAME (VRAM.BIN): 4096 bytes of
 // character codes (A000:0000), 4096 of attributes (A200:0000), then the
 // console driver's work bytes 0060:0110 to 0060:011F (cursor row at +0,
 // cursor column at +0Ch) and the CRT mode byte (INT 18h AH=0Bh).
@@ -18,5 +18,6 @@ extern "C" [[noreturn]] void dos98Main() {
     std::uint16_t ax = 0x0B00;
     asm volatile("pushw %%bp\n\tint $0x18\n\tpopw %%bp" : "+a"(ax) : : "bx", "cx", "dx", "si", "di", "memory", "cc");
     image[8208] = static_cast<std::uint8_t>(ax);
-    exitWith(writeWholeFile("VRAM.BIN", image, sizeof image) ? 0 : 1);
+    const char* name = commandTail();
+    exitWith(writeWholeFile(*name != 0 ? name : "VRAM.BIN", image, sizeof image) ? 0 : 1);
 }
