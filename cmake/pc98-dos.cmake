@@ -12,7 +12,6 @@ set(CMAKE_CXX_FLAGS_INIT
 -fno-pic -fno-pie -fno-stack-protector -fno-threadsafe-statics -fno-use-cxa-atexit -fno-builtin \
 -ffunction-sections -fdata-sections")
 set(CMAKE_ASM_FLAGS_INIT "-m16")
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Os")
 set(CMAKE_EXE_LINKER_FLAGS_INIT
     "-m16 -nostdlib -no-pie -static -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,--gc-sections")
 

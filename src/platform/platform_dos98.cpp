@@ -407,6 +407,8 @@ void giveBack() {
 }
 
 void exitProcess(std::uint8_t code) {
+    // The STOP key's vector is not one that MS-DOS puts back at the exit.
+    if (handlersTaken) setVector(0x06, dos98FoundStop);
     if (dos98Major < 2) asm volatile("int $0x20");
     dos(static_cast<std::uint16_t>(0x4C00 | code));
     __builtin_unreachable();

@@ -41,14 +41,15 @@ const endMarker = "==NUBO-RUN-END==";
 //        holdKey (a key held from the start), pressKeys (a key pressed again
 //        and again until the run ends), shotOn (console text that triggers
 //        heldScreen, and the key presses), readBack: [names],
-//        screenshot (at the end): bool, timeoutMs, debug (print the
+//        cpu (the emulated processor, e.g. 286), screenshot (at the end):
+//        bool, timeoutMs, debug (print the
 //        console lines) }
 // Result: { finished, ms, files: {NAME: Uint8Array|null}, screenshot, heldScreen }
 async function run(job) {
   if (job.date) setClock(job.date);
   const emulators = loadEmulators();
   const conf =
-    "[dosbox]\nmachine=pc98\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n" +
+    `[dosbox]\nmachine=pc98\n[cpu]\ncycles=max\n${job.cpu ? `cputype=${job.cpu}\ncore=normal\n` : ""}[mixer]\nnosound=true\n` +
     `[autoexec]\nmount c .\nc:\n${job.commands.join("\n")}\necho ${endMarker}\n`;
   const inputs = Object.entries(job.files).map(([name, bytes]) => ({ path: name, contents: new Uint8Array(bytes) }));
   const start = Date.now();
