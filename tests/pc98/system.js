@@ -1,6 +1,7 @@
-// Start-up checks of NUBO.COM in the PC-98 emulator: a processor older than
-// the 386, and MS-DOS versions below 2.0, 2.00 to 2.09, and below 3.0 (as
-// the emulator's VER SET reports them).
+// Start-up and system checks of NUBO.COM in the PC-98 emulator: a processor
+// older than the 386; MS-DOS versions below 2.0, 2.00 to 2.09 and below 3.0
+// (as the emulator's VER SET reports them); the command interpreter without
+// COMSPEC, and one that cannot be started.
 //
 // usage: node system.js BUILD_FOLDER
 "use strict";
@@ -9,6 +10,7 @@ const path = require("path");
 const { runAll } = require("./jobs");
 
 const nubo = fs.readFileSync(path.join(process.argv[2], "NUBO.COM"));
+const recorder = fs.readFileSync(path.join(process.argv[2], "REC.COM"));
 const sjis = (latin1) => Buffer.from(latin1, "latin1");
 const data = sjis("title\r\n-E\r\nECHO x\r\n\x1a\r\n");
 const banner = "NUBO Ver.1.02 (C) 2026 NUBO developers\r\n";
@@ -51,6 +53,26 @@ const cases = [
     dataAfter: null,
   },
   {
+    name: "no COMSPEC: the interpreter is \\COMMAND.COM of the current drive",
+    setup: ["SET COMSPEC="],
+    files: { "NUBO.DAT": sjis("title\r\n-E\r\n-S hello there\r\nECHO after\r\n\x1a\r\n"), "COMMAND.COM": recorder },
+    output: sjis(banner),
+    batch: sjis("\r\nECHO after\r\n"),
+    command: sjis("hello there"),
+  },
+  {
+    name: "an interpreter that cannot be started: error 5",
+    setup: ["SET COMSPEC=C:\\NONE.COM"],
+    files: { "NUBO.DAT": sjis("title\r\n-E\r\nECHO before\r\n-S x\r\nECHO never\r\n\x1a\r\n") },
+    // 引数が許される範囲ではありません(ERR=5)
+    output: sjis(
+      banner +
+        "\r\n\x88\xf8\x90\x94\x82\xaa\x8b\x96\x82\xb3\x82\xea\x82\xe9\x94\xcd\x88\xcd\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1(ERR=5)\r\n" +
+        "module=NUBO102  at address 0004:0340\r\n",
+    ),
+    batch: sjis("\r\nECHO before\r\n"),
+  },
+  {
     name: "MS-DOS 3.0 runs",
     version: "3 0",
     files: { "NUBO.DAT": data },
@@ -66,9 +88,14 @@ const same = (a, b) => (a === null || b === null ? a === b : Buffer.compare(Buff
   const jobs = cases.map((c) => ({
     files: { "NUBO.COM": nubo, ...c.files },
     cpu: c.cpu,
-    commands: [...(c.version ? [`VER SET ${c.version}`] : []), "NUBO.COM>OUT.TXT", "IF ERRORLEVEL 1 ECHO not 0>RC.TXT"],
+    commands: [
+      ...(c.version ? [`VER SET ${c.version}`] : []),
+      ...(c.setup || []),
+      "NUBO.COM>OUT.TXT",
+      "IF ERRORLEVEL 1 ECHO not 0>RC.TXT",
+    ],
     date: "2026-12-21T12:00:00",
-    readBack: ["OUT.TXT", "NUBO.BAT", "NUBO.DAT", "RC.TXT"],
+    readBack: ["OUT.TXT", "NUBO.BAT", "NUBO.DAT", "RC.TXT", "CMD0.TXT"],
   }));
   const results = await runAll(jobs);
   let failed = 0;
@@ -81,6 +108,7 @@ const same = (a, b) => (a === null || b === null ? a === b : Buffer.compare(Buff
       if (!same(r.files["OUT.TXT"], c.output)) problems.push(`output: got ${show(r.files["OUT.TXT"])}, expected ${show(c.output)}`);
       if (!same(r.files["NUBO.BAT"], c.batch)) problems.push(`NUBO.BAT: got ${show(r.files["NUBO.BAT"])}`);
       if ("dataAfter" in c && !same(r.files["NUBO.DAT"], c.dataAfter)) problems.push(`NUBO.DAT: got ${show(r.files["NUBO.DAT"])}`);
+      if (!same(r.files["CMD0.TXT"], c.command || null)) problems.push(`command run: got ${show(r.files["CMD0.TXT"])}`);
       const rc = r.files["RC.TXT"];
       if (rc && rc.length > 0) problems.push("exit code not 0");
     }
@@ -88,7 +116,7 @@ const same = (a, b) => (a === null || b === null ? a === b : Buffer.compare(Buff
     console.log(`${problems.length ? "FAIL" : "PASS"}  ${c.name}`);
     for (const p of problems) console.log(`    ${p}`);
   });
-  console.log(`\nPC-98 start-up checks:\n${cases.length - failed} passed, ${failed} failed`);
+  console.log(`\nPC-98 start-up and system checks:\n${cases.length - failed} passed, ${failed} failed`);
   process.exit(failed === 0 ? 0 : 1);
 })().catch((e) => {
   console.error(e);
