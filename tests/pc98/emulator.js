@@ -69,10 +69,7 @@ async function run(job) {
       }
     });
   });
-  if (job.holdKey) {
-    await new Promise((r) => setTimeout(r, 300));
-    ci.sendKeyEvent(job.holdKey, true);
-  }
+  if (job.holdKey) ci.sendKeyEvent(job.holdKey, true); // held from the boot on
   const startPressing = () => {
     timer = setInterval(() => {
       ci.sendKeyEvent(job.pressKeys, true);
