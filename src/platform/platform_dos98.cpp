@@ -4,7 +4,8 @@
 // through the keyboard BIOS (INT 18h AH=04h); the command interpreter named
 // by COMSPEC, started with INT 21h/4Bh; the screen written straight into the
 // text VRAM, the cursor through the CRT BIOS, the graphics screen through
-// the graphics BIOS (LIO, INT A0h-A7h), the function-key line through the
+// the graphics BIOS (LIO, INT A0h-A7h; its vectors pointed at the ROM for the
+// run), the function-key line through the
 // console driver's escape sequences. Disk faults come back from our INT 24h
 // handler as failed calls, never as the system's abort/retry question.
 #include <cstddef>
@@ -117,30 +118,6 @@ void setVector(std::uint8_t number, std::uint32_t farPointer) {
 
 std::uint32_t ours(Handler handler) {
     return static_cast<std::uint32_t>(ourSegment()) << 16 | offsetOf(reinterpret_cast<const void*>(handler));
-}
-
-// --- Start-up state -----------------------------------------------------------
-
-std::uint8_t minorVersion;
-bool breakFound;  // Ctrl-Break checking as found at start
-std::uint32_t foundCtrlC, foundCritical;
-bool handlersTaken;
-
-std::uint8_t tail[128];
-std::size_t tailSize;
-
-void takeHandlers() {
-    setVector(0x23, ours(dos98CtrlC));
-    setVector(0x24, ours(dos98Critical));
-    setVector(0x06, ours(dos98Stop));
-    dos(0x3301, 0, 0, 0);  // Ctrl-Break checking off
-}
-
-void giveHandlersBack() {
-    setVector(0x23, foundCtrlC);
-    setVector(0x24, foundCritical);
-    setVector(0x06, dos98FoundStop);
-    dos(0x3301, 0, 0, breakFound ? 1 : 0);
 }
 
 // --- Faults ----------------------------------------------------------------------
@@ -285,7 +262,33 @@ bool isConsole(std::uint16_t handle) {
 // calls get their parameters at DS:BX. Both live here, DS pointing at it.
 alignas(16) std::uint8_t lioArea[0xA20];
 constexpr std::uint16_t lioParameters = 0x0100;
+
+// The graphics BIOS is in ROM at F990h. MS-DOS does not point the vectors
+// A0h-AFh at it; the ROM's table does: a count at 0000h, then from 0004h one
+// 4-byte entry per call (vector number, 0, offset).
+constexpr std::uint16_t lioRom = 0xF990;
+std::uint32_t foundLio[16];
 bool lioPresent;
+
+bool lioTableFound() {
+    std::uint16_t count = peekWord(lioRom, 0);
+    return count >= 8 && count <= 32 && peekByte(lioRom, 4) == 0xA0;
+}
+
+void takeLio() {
+    std::uint16_t count = peekWord(lioRom, 0);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        std::uint16_t entry = static_cast<std::uint16_t>(4 + i * 4);
+        std::uint8_t vector = peekByte(lioRom, entry);
+        if (vector < 0xA0 || vector > 0xAF) continue;
+        setVector(vector,
+                  static_cast<std::uint32_t>(lioRom) << 16 | peekWord(lioRom, static_cast<std::uint16_t>(entry + 2)));
+    }
+}
+
+void giveLioBack() {
+    for (std::uint8_t i = 0; i < 16; ++i) setVector(static_cast<std::uint8_t>(0xA0 + i), foundLio[i]);
+}
 
 std::uint16_t lioSegment() { return static_cast<std::uint16_t>(ourSegment() + offsetOf(lioArea) / 16); }
 
@@ -307,6 +310,32 @@ void setOwnPalette() {
     // Every entry n at colour n (8 digital, or 16 analog colours), then entry 0 black.
     lio<0xA3>({0, 0, 0, 7, static_cast<std::uint8_t>(sixteenColours() ? 1 : 0)});  // GCOLOR1
     lio<0xA4>({0, 0, 0});                                                          // GCOLOR2
+}
+
+// --- Start-up state -----------------------------------------------------------
+
+std::uint8_t minorVersion;
+bool breakFound;  // Ctrl-Break checking as found at start
+std::uint32_t foundCtrlC, foundCritical;
+bool handlersTaken;
+
+std::uint8_t tail[128];
+std::size_t tailSize;
+
+void takeHandlers() {
+    if (lioPresent) takeLio();
+    setVector(0x23, ours(dos98CtrlC));
+    setVector(0x24, ours(dos98Critical));
+    setVector(0x06, ours(dos98Stop));
+    dos(0x3301, 0, 0, 0);  // Ctrl-Break checking off
+}
+
+void giveHandlersBack() {
+    if (lioPresent) giveLioBack();
+    setVector(0x23, foundCtrlC);
+    setVector(0x24, foundCritical);
+    setVector(0x06, dos98FoundStop);
+    dos(0x3301, 0, 0, breakFound ? 1 : 0);
 }
 
 // --- Keyboard -------------------------------------------------------------------------
@@ -394,9 +423,10 @@ StartStatus startUp() {
     foundCtrlC = readVector(0x23);
     foundCritical = readVector(0x24);
     dos98FoundStop = readVector(0x06);
+    lioPresent = lioTableFound();
+    for (std::uint8_t i = 0; i < 16; ++i) foundLio[i] = readVector(static_cast<std::uint8_t>(0xA0 + i));
     takeHandlers();
     handlersTaken = true;
-    lioPresent = readVector(0xA0) != 0;
     return StartStatus::ok;
 }
 
@@ -407,8 +437,12 @@ void giveBack() {
 }
 
 void exitProcess(std::uint8_t code) {
-    // The STOP key's vector is not one that MS-DOS puts back at the exit.
-    if (handlersTaken) setVector(0x06, dos98FoundStop);
+    // The STOP key's and the graphics BIOS's vectors are not ones that
+    // MS-DOS puts back at the exit.
+    if (handlersTaken) {
+        setVector(0x06, dos98FoundStop);
+        if (lioPresent) giveLioBack();
+    }
     if (dos98Major < 2) asm volatile("int $0x20");
     dos(static_cast<std::uint16_t>(0x4C00 | code));
     __builtin_unreachable();

@@ -34,7 +34,7 @@ function runJob(job) {
 }
 
 // Runs every job, at most `parallel` at once; results in the jobs' order.
-async function runAll(jobs, parallel = Math.max(1, Math.min(8, os.cpus().length))) {
+async function runAll(jobs, parallel = Math.max(1, Math.min(8, os.availableParallelism()))) {
   const results = new Array(jobs.length);
   let next = 0;
   async function worker() {

@@ -66,6 +66,13 @@ function screenOf(dump) {
   };
 }
 
+// Pixels of the blue that PAINT.COM fills the graphics screen with.
+function bluePixels(shot) {
+  let n = 0;
+  for (let p = 0; p < shot.rgba.length; p += 4) if (shot.rgba[p + 2] > 150 && shot.rgba[p] < 80 && shot.rgba[p + 1] < 80) n++;
+  return n;
+}
+
 const checks = [];
 let failed = 0;
 function expect(name, ok, detail) {
@@ -131,22 +138,27 @@ const jobs = {
     date: "2026-12-21T12:00:00",
     readBack: ["HELLO.TXT", "LENT.BIN", "VRAM.BIN", "NUBO.BAT"],
   },
+  // PAINT.COM alone: the graphics screen blue, for the checks below.
+  paint: { files: { "PAINT.COM": com("PAINT.COM") }, commands: ["PAINT.COM"], readBack: [], screenshot: true },
   // A read-only NUBO.BAT: error 75 reported on the console, then the wait
-  // for a key, answered by key presses; the screen is taken during the wait.
+  // for a key, answered by key presses; the screen is taken during the wait
+  // and at the end, the graphics screen painted blue before the run.
   readOnly: {
     files: {
       "NUBO.COM": com("NUBO.COM"),
       "RO.COM": com("RO.COM"),
       "SAY.COM": com("SAY.COM"),
+      "PAINT.COM": com("PAINT.COM"),
       "VDUMP.COM": com("VDUMP.COM"),
       "NUBO.DAT": sjis("title\r\n-E\r\nECHO x\r\n\x1a\r\n"),
       "NUBO.BAT": sjis("kept\r\n"),
     },
-    commands: ["@ECHO OFF", "SAY.COM \\e[2J\\e[5;1H", "VDUMP.COM BEFORE.BIN", "RO.COM NUBO.BAT", "NUBO.COM", "VDUMP.COM"],
+    commands: ["@ECHO OFF", "SAY.COM \\e[2J\\e[5;1H", "VDUMP.COM BEFORE.BIN", "PAINT.COM", "RO.COM NUBO.BAT", "NUBO.COM", "VDUMP.COM"],
     date: "2026-12-21T12:00:00",
     readBack: ["BEFORE.BIN", "VRAM.BIN", "NUBO.BAT"],
     shotOn: "module=NUBO102",
     pressKeys: 32,
+    screenshot: true,
   },
 };
 
@@ -211,8 +223,14 @@ const jobs = {
     expect("function-key line shown at the end", /C1/.test(after.text(25)), after.text(25));
   }
 
+  if (result.paint) {
+    expect("PAINT.COM shows a blue graphics screen (the control for the checks below)", bluePixels(result.paint.screenshot) > 100000);
+  }
+
   if (result.readOnly) {
     const r = result.readOnly;
+    if (r.heldScreen) expect("graphics screen black while NUBO holds the screen", bluePixels(r.heldScreen) === 0, `${bluePixels(r.heldScreen)} blue pixels`);
+    expect("graphics screen cleared and off at the end", bluePixels(r.screenshot) === 0, `${bluePixels(r.screenshot)} blue pixels`);
     const s = screenOf(r.files["VRAM.BIN"]);
     let row = 0;
     for (let i = 1; i <= 24; i++) if (s.text(i).startsWith(banner)) row = i;
