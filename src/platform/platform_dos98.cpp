@@ -4,10 +4,10 @@
 // through the keyboard BIOS (INT 18h AH=04h); the command interpreter named
 // by COMSPEC, started with INT 21h/4Bh; the screen written straight into the
 // text VRAM, the cursor through the CRT BIOS, the graphics screen through
-// the graphics BIOS (LIO, INT A0h-A7h; its vectors pointed at the ROM for the
-// run), the function-key line through the
-// console driver's escape sequences. Disk faults come back from our INT 24h
-// handler as failed calls, never as the system's abort/retry question.
+// the graphics BIOS (LIO, INT A0h-A7h, its vectors pointed at the ROM for
+// the run), the function-key line through the console driver's escape
+// sequences. Disk faults come back from our INT 24h handler as failed calls,
+// never as the system's abort/retry question.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
