@@ -1,7 +1,8 @@
 // Start-up and system checks of NUBO.COM in the PC-98 emulator: a processor
 // older than the 386; MS-DOS versions below 2.0, 2.00 to 2.09 and below 3.0
 // (as the emulator's VER SET reports them); the command interpreter without
-// COMSPEC, and one that cannot be started.
+// COMSPEC, one that cannot be started, and one without the memory to start;
+// too little memory for NUBO itself (HOG.COM leaves NUBO that little).
 //
 // usage: node system.js BUILD_FOLDER
 "use strict";
@@ -11,6 +12,10 @@ const { runAll } = require("./jobs");
 
 const nubo = fs.readFileSync(path.join(process.argv[2], "NUBO.COM"));
 const recorder = fs.readFileSync(path.join(process.argv[2], "REC.COM"));
+const hog = fs.readFileSync(path.join(process.argv[2], "HOG.COM"));
+// The paragraphs NUBO.COM needs for its image, data and stack, from the link map.
+const needed = parseInt(/0x([0-9a-f]+)\s+__paras =/.exec(fs.readFileSync(path.join(process.argv[2], "nubo_com.elf.map"), "utf8"))[1], 16);
+const hex = (n) => n.toString(16);
 const sjis = (latin1) => Buffer.from(latin1, "latin1");
 const data = sjis("title\r\n-E\r\nECHO x\r\n\x1a\r\n");
 const banner = "NUBO Ver.1.02 (C) 2026 NUBO developers\r\n";
@@ -73,6 +78,27 @@ const cases = [
     batch: sjis("\r\nECHO before\r\n"),
   },
   {
+    name: "no memory to start the interpreter: error 7",
+    run: `HOG.COM ${hex(needed + 0x90)} NUBO.COM`,
+    setup: ["SET COMSPEC=C:\\REC.COM"],
+    files: { "HOG.COM": hog, "REC.COM": recorder, "NUBO.DAT": sjis("title\r\n-E\r\nECHO before\r\n-S x\r\nECHO never\r\n\x1a\r\n") },
+    // メモリが足りません(ERR=7)
+    output: sjis(
+      banner +
+        "\r\n\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1(ERR=7)\r\n" +
+        "module=NUBO102  at address 0004:0340\r\n",
+    ),
+    batch: sjis("\r\nECHO before\r\n"),
+  },
+  {
+    name: "too little memory for NUBO itself: the message alone",
+    run: `HOG.COM ${hex(needed - 0x100)} NUBO.COM`,
+    files: { "HOG.COM": hog, "NUBO.DAT": data },
+    // メモリが足りません
+    output: sjis("\r\n\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1\r\n"),
+    batch: null,
+  },
+  {
     name: "MS-DOS 3.0 runs",
     version: "3 0",
     files: { "NUBO.DAT": data },
@@ -91,7 +117,7 @@ const same = (a, b) => (a === null || b === null ? a === b : Buffer.compare(Buff
     commands: [
       ...(c.version ? [`VER SET ${c.version}`] : []),
       ...(c.setup || []),
-      "NUBO.COM>OUT.TXT",
+      `${c.run || "NUBO.COM"}>OUT.TXT`,
       "IF ERRORLEVEL 1 ECHO not 0>RC.TXT",
     ],
     date: "2026-12-21T12:00:00",
