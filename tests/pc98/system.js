@@ -2,7 +2,8 @@
 // older than the 386; MS-DOS versions below 2.0, 2.00 to 2.09 and below 3.0
 // (as the emulator's VER SET reports them); the command interpreter without
 // COMSPEC, one that cannot be started, and one without the memory to start;
-// too little memory for NUBO itself (HOG.COM leaves NUBO that little).
+// too little memory for NUBO itself (HOG.COM leaves NUBO that little); a
+// write-protected drive.
 //
 // usage: node system.js BUILD_FOLDER
 "use strict";
@@ -99,6 +100,20 @@ const cases = [
     batch: null,
   },
   {
+    name: "a write-protected drive: error 70, no abort/retry question",
+    setup: ["MOUNT D . -RO", "D:"],
+    run: "NUBO.COM",
+    outputTo: "C:\\OUT.TXT",
+    files: { "NUBO.DAT": data },
+    // ファイル･ディスクが書き込み禁止です(ERR=70)
+    output: sjis(
+      banner +
+        "\r\n\x83t\x83@\x83C\x83\x8b\xa5\x83f\x83B\x83X\x83N\x82\xaa\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x8b\xd6\x8e~\x82\xc5\x82\xb7(ERR=70)\r\n" +
+        "module=NUBO102  at address 0003:0210\r\n",
+    ),
+    batch: null,
+  },
+  {
     name: "MS-DOS 3.0 runs",
     version: "3 0",
     files: { "NUBO.DAT": data },
@@ -117,8 +132,8 @@ const same = (a, b) => (a === null || b === null ? a === b : Buffer.compare(Buff
     commands: [
       ...(c.version ? [`VER SET ${c.version}`] : []),
       ...(c.setup || []),
-      `${c.run || "NUBO.COM"}>OUT.TXT`,
-      "IF ERRORLEVEL 1 ECHO not 0>RC.TXT",
+      `${c.run || "NUBO.COM"}>${c.outputTo || "OUT.TXT"}`,
+      "IF ERRORLEVEL 1 ECHO not 0>C:\\RC.TXT",
     ],
     date: "2026-12-21T12:00:00",
     readBack: ["OUT.TXT", "NUBO.BAT", "NUBO.DAT", "RC.TXT", "CMD0.TXT"],
