@@ -1,0 +1,30 @@
+# NUBO.COM for MS-DOS on the PC-9800 series: the core, the DOS/PC-98 system
+# layer and its start-up code, linked as one tiny-model .COM. Included by
+# CMakeLists.txt when the pc98 toolchain (cmake/pc98-dos.cmake) is in use.
+enable_language(ASM)
+find_program(NUBO_OBJCOPY objcopy REQUIRED)
+
+set(NUBO_DOS98_LINK_SCRIPT ${CMAKE_SOURCE_DIR}/src/platform/dos98_com.ld)
+
+# The start-up code and runtime helpers every .COM of this build shares.
+add_library(nubo_dos98_runtime OBJECT src/platform/dos98_start.S src/platform/dos98_runtime.cpp)
+
+# nubo_dos98_com(NAME OUTPUT.COM sources...): links sources with the shared
+# start-up code into a .COM in the build folder.
+function(nubo_dos98_com name output)
+  add_executable(${name} ${ARGN} $<TARGET_OBJECTS:nubo_dos98_runtime>)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_options(${name} PRIVATE -Wl,-T,${NUBO_DOS98_LINK_SCRIPT} -Wl,-Map,$<TARGET_FILE:${name}>.map)
+  set_target_properties(${name} PROPERTIES LINK_DEPENDS ${NUBO_DOS98_LINK_SCRIPT} SUFFIX .elf)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${NUBO_OBJCOPY} -O binary $<TARGET_FILE:${name}> ${CMAKE_BINARY_DIR}/${output}
+    VERBATIM)
+endfunction()
+
+nubo_dos98_com(nubo_com NUBO.COM ${NUBO_CORE_SOURCES} src/platform/platform_dos98.cpp)
+install(FILES ${CMAKE_BINARY_DIR}/NUBO.COM DESTINATION bin)
+
+if(NUBO_TESTS)
+  enable_testing()
+  add_subdirectory(tests/pc98)
+endif()

@@ -1,0 +1,17 @@
+// SAY.COM TEXT, test-only: writes TEXT straight to the console driver
+// (INT 29h), "\e" standing for ESC; e.g. SAY \e[10;60H puts the cursor at
+// row 10, column 60.
+#include "dos.h"
+
+extern "C" [[noreturn]] void dos98Main() {
+    using namespace tool;
+    for (const char* c = commandTail(); *c != 0; ++c) {
+        std::uint16_t ax = static_cast<std::uint8_t>(*c);
+        if (c[0] == '\\' && c[1] == 'e') {
+            ax = 0x1B;
+            ++c;
+        }
+        asm volatile("pushal\n\tint $0x29\n\tpopal" : : "a"(ax) : "memory", "cc");
+    }
+    exitWith(0);
+}

@@ -1,0 +1,64 @@
+// Test-only: the few MS-DOS calls that the emulator tests' helper programs
+// use (tiny model, g++ -m16, linked with NUBO.COM's start-up code).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tool {
+
+struct Registers {
+    std::uint16_t ax, bx, cx, dx;
+    bool carry;
+};
+
+inline Registers dos(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
+    bool carry;
+    asm volatile("int $0x21" : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "=@ccc"(carry) : : "si", "di", "memory");
+    return Registers{ax, bx, cx, dx, carry};
+}
+
+inline std::uint16_t offsetOf(const void* p) { return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(p)); }
+
+inline std::uint16_t ourSegment() {
+    std::uint16_t value;
+    asm("movw %%cs, %0" : "=r"(value));
+    return value;
+}
+
+inline std::uint8_t peekByte(std::uint16_t segment, std::uint16_t offset) {
+    std::uint8_t value;
+    asm volatile("movw %1, %%fs\n\tmovb %%fs:(%2), %0"
+                 : "=q"(value)
+                 : "r"(segment), "r"(static_cast<std::uint32_t>(offset))
+                 : "memory");
+    return value;
+}
+
+// The command tail behind the program's name, without leading blanks; ended by 0.
+inline char* commandTail() {
+    static char text[128];
+    std::uint8_t count = peekByte(ourSegment(), 0x80);
+    std::size_t n = 0, i = 0;
+    while (i < count && peekByte(ourSegment(), static_cast<std::uint16_t>(0x81 + i)) == ' ') ++i;
+    for (; i < count && n < sizeof text - 1; ++i)
+        text[n++] = static_cast<char>(peekByte(ourSegment(), static_cast<std::uint16_t>(0x81 + i)));
+    text[n] = 0;
+    return text;
+}
+
+// A new file with these bytes; false when it cannot be written.
+inline bool writeWholeFile(const char* name, const void* bytes, std::uint16_t count) {
+    Registers created = dos(0x3C00, 0, 0, offsetOf(name));
+    if (created.carry) return false;
+    Registers written = dos(0x4000, created.ax, count, offsetOf(bytes));
+    dos(0x3E00, created.ax);
+    return !written.carry && written.ax == count;
+}
+
+[[noreturn]] inline void exitWith(std::uint8_t code) {
+    dos(static_cast<std::uint16_t>(0x4C00 | code));
+    __builtin_unreachable();
+}
+
+}  // namespace tool
