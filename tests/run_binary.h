@@ -29,13 +29,29 @@ struct BinaryRun {
     std::string output;  // standard output, redirected to a file
 };
 
+// How the binary is started.
+enum class Launcher {
+    direct,   // the program itself, with the arguments as given (Linux)
+    wineCmd,  // nubo.exe under Wine, by cmd.exe: "set COMSPEC=...&& nubo.exe args"
+};
+
+// The launcher this test program was built for.
+Launcher defaultLauncher();
+
 struct BinaryOptions {
     std::vector<std::string> args;
     std::optional<std::string> date;         // YYYY-MM-DD, through faketime
     std::map<std::string, std::string> env;  // added to a clean environment
     std::vector<std::string> unsetEnv;
+    Launcher launcher = defaultLauncher();
 };
 
 BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options);
+
+// Under Wine: a unix path as Windows programs there see it (drive Z: is /).
+std::string windowsPath(const std::string& path);
+
+// Under Wine: one command line for cmd.exe ("cmd /c line") in the folder.
+BinaryRun runWindowsCommand(const TempFolder& folder, const std::string& line);
 
 }  // namespace nubo::testing

@@ -18,3 +18,20 @@ file(CREATE_LINK ${NUBO_JSON_INCLUDE}/nlohmann ${nubo_json_dir}/nlohmann SYMBOLI
 add_library(nubo_json INTERFACE)
 target_include_directories(nubo_json SYSTEM INTERFACE ${nubo_json_dir})
 add_library(nlohmann_json::nlohmann_json ALIAS nubo_json)
+
+# The test programs run under Wine through wine-run.sh, which prepares the
+# prefix, the code page and the wineserver first (this folder's targets only;
+# nubo.exe itself keeps the plain emulator of the toolchain file).
+# The emulator is one program (GoogleTest's discovery takes no arguments for
+# it): a one-line script that names this build folder.
+set(NUBO_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
+file(CONFIGURE OUTPUT ${NUBO_WINE_RUN} CONTENT "#!/bin/sh\nexec '${CMAKE_CURRENT_LIST_DIR}/wine-run.sh' '${CMAKE_BINARY_DIR}' \"$@\"\n")
+file(CHMOD ${NUBO_WINE_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+     WORLD_EXECUTE)
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${NUBO_WINE_RUN})
+endif()
+
+# Every test program is linked statically, as nubo.exe is: Wine then needs
+# no DLL of the cross compiler.
+add_link_options(-static)

@@ -1,0 +1,158 @@
+// nubo.exe under Wine, for what is particular to Windows: the real cmd.exe
+// runs the "-S" lines and then the batch file NUBO wrote; ComSpec is looked
+// up as Windows does; the command tail is the raw command line.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "run_binary.h"
+#include "texts.h"
+
+namespace nubo {
+namespace {
+
+using testing::BinaryOptions;
+using testing::runNubo;
+using testing::runWindowsCommand;
+using testing::TempFolder;
+using testing::windowsPath;
+
+const std::string report5Command = texts::report(
+    "\x88\xF8\x90\x94\x82\xAA\x8B\x96\x82\xB3\x82\xEA\x82\xE9\x94\xCD\x88\xCD\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
+    "\x82\xB9\x82\xF1(ERR=5)",
+    "0004:0340");
+const std::string report75Batch =
+    texts::report("\x83p\x83X\x96\xBC\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7(ERR=75)", "0003:0210");
+
+// 該当。 in Shift-JIS: a lead byte of 81h is one that code page 1252 lacks.
+const std::string shiftJis = "\x8A\x59\x93\x96\x81\x42";
+
+// "-S" lines through the real cmd.exe while the old NUBO.BAT is still on disk,
+// then the NUBO.BAT they leave run by cmd.exe itself, with either header.
+TEST(WineRoundTrip, CommandsRunThenTheBatchFileRuns) {
+    const std::string data =
+        "title\r\n-E\r\n"
+        "-S echo first> first.txt\r\n"
+        "-S copy NUBO.BAT seen.txt> NUL\r\n"
+        "ECHO from the batch " +
+        shiftJis +
+        "\r\n"
+        "-S echo " +
+        shiftJis +
+        "> sjis.txt\r\n"
+        "IF EXIST first.txt ECHO first.txt is there\r\n"
+        "  -S   echo indented>> first.txt\r\n"
+        "-E\r\nECHO never\r\n\x1a";
+    const std::string batchOutput = "from the batch " + shiftJis + "\r\nfirst.txt is there\r\n";
+    struct Row {
+        std::string option;
+        std::string header;
+    } rows[] = {{"-@", "@ECHO OFF"}, {"-E", "ECHO OFF"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.option);
+        TempFolder folder;
+        folder.write("NUBO.DAT", data);
+        folder.write("NUBO.BAT", "old\r\n");
+        BinaryOptions options;
+        options.args = {row.option};  // ComSpec as Wine's registry has it: its cmd.exe
+        auto run = runNubo(folder, options);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.output, texts::banner);
+        EXPECT_EQ(folder.read("first.txt"), "first\r\nindented\r\n");
+        EXPECT_EQ(folder.read("seen.txt"), "old\r\n");
+        EXPECT_EQ(folder.read("sjis.txt"), shiftJis + "\r\n");
+        std::string batch = row.header + "\r\n\r\nECHO from the batch " + shiftJis +
+                            "\r\nIF EXIST first.txt ECHO first.txt is there\r\n";
+        ASSERT_EQ(folder.read("NUBO.BAT"), batch);
+
+        auto ran = runWindowsCommand(folder, "NUBO.BAT");
+        EXPECT_EQ(ran.exitCode, 0);
+        if (row.option == "-@") {
+            EXPECT_EQ(ran.output, batchOutput);
+        } else {
+            // ECHO OFF shows itself behind the prompt, then echo is off.
+            std::string prompt = windowsPath(folder.path()) + ">ECHO OFF";
+            std::size_t at = ran.output.find(prompt);
+            ASSERT_NE(at, std::string::npos) << ran.output;
+            std::size_t next = ran.output.find("\r\n", at);
+            ASSERT_NE(next, std::string::npos) << ran.output;
+            EXPECT_EQ(ran.output.substr(next + 2), batchOutput);
+        }
+    }
+}
+
+// ComSpec names the interpreter in any case; without it the system's cmd.exe
+// stands in; one that cannot start raises error 5.
+TEST(WineBinary, ComspecIsLookedUpAsWindowsDoes) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-E\r\n-S echo hi> hi.txt\r\nnext\r\n\x1a");
+    struct Row {
+        std::map<std::string, std::string> env;
+        std::vector<std::string> unset;
+        std::optional<std::string> hi;
+        std::string output;
+        std::string batch;
+    } rows[] = {
+        {{}, {"COMSPEC"}, "hi\r\n", texts::banner, "\r\nnext\r\n"},
+        {{{"comspec", "C:\\windows\\system32\\cmd.exe"}}, {}, "hi\r\n", texts::banner, "\r\nnext\r\n"},
+        {{{"comspec", folder / "no-such-interpreter.exe"}}, {}, std::nullopt, texts::banner + report5Command, "\r\n"},
+        {{{"ComSpec", folder.path()}}, {}, std::nullopt, texts::banner + report5Command, "\r\n"},  // a folder
+    };
+    for (const Row& row : rows) {
+        std::filesystem::remove(folder / "hi.txt");
+        BinaryOptions options;
+        options.env = row.env;
+        options.unsetEnv = row.unset;
+        auto run = runNubo(folder, options);
+        EXPECT_EQ(run.output, row.output);
+        EXPECT_EQ(folder.read("hi.txt"), row.hi);
+        EXPECT_EQ(folder.read("NUBO.BAT"), row.batch);
+        EXPECT_EQ(run.exitCode, 0);
+    }
+}
+
+// The command tail is the command line behind the program's name, as it
+// was typed: quotes stay in it.
+TEST(WineBinary, CommandTailIsTheRawCommandLine) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-E\r\nECHO x\r\n\x1a");
+    struct Row {
+        std::vector<std::string> args;
+        std::string batch;
+    } rows[] = {
+        {{"  -e"}, "ECHO OFF\r\n\r\nECHO x\r\n"},
+        {{"\"-E\""}, "\r\nECHO x\r\n"},
+        {{"-@"}, "@ECHO OFF\r\n\r\nECHO x\r\n"},
+        {{"-@", "-E"}, "\r\nECHO x\r\n"},
+    };
+    for (const Row& row : rows) {
+        BinaryOptions options;
+        options.args = row.args;
+        auto run = runNubo(folder, options);
+        EXPECT_EQ(run.output, texts::banner) << row.args[0];
+        EXPECT_EQ(folder.read("NUBO.BAT"), row.batch) << row.args[0];
+    }
+}
+
+// A folder of either name may not be opened as a file: error 75.
+TEST(WineBinary, FolderOfTheFilesName) {
+    {
+        TempFolder folder;
+        folder.write("NUBO.DAT", "t\r\n-E\r\nECHO x\r\n\x1a");
+        std::filesystem::create_directory(folder / "NUBO.BAT");
+        auto run = runNubo(folder, {});
+        EXPECT_EQ(run.output, texts::banner + report75Batch);
+        EXPECT_EQ(run.exitCode, 0);
+    }
+    {
+        TempFolder folder;
+        std::filesystem::create_directory(folder / "NUBO.DAT");
+        auto run = runNubo(folder, {});
+        EXPECT_TRUE(run.output.starts_with(texts::banner + "\r\n\x83p\x83X\x96\xBC")) << run.output;
+        EXPECT_FALSE(folder.read("NUBO.BAT"));
+        EXPECT_EQ(run.exitCode, 0);
+    }
+}
+
+}  // namespace
+}  // namespace nubo
