@@ -35,3 +35,12 @@ endif()
 # Every test program is linked statically, as nubo.exe is: Wine then needs
 # no DLL of the cross compiler.
 add_link_options(-static)
+
+# The Wine prefix and the locale are made at build time: the first start of
+# Wine takes longer than the test discovery may.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  add_custom_target(nubo_wine_prefix ALL
+    COMMAND ${NUBO_WINE_RUN} --prepare
+    COMMENT "Preparing the Wine prefix"
+    VERBATIM)
+endif()

@@ -2,6 +2,7 @@
 # Runs a program of the Windows tests under Wine.
 #
 #   wine-run.sh BUILD [--date YYYY-MM-DD] PROGRAM [ARGUMENT...]
+#   wine-run.sh BUILD --prepare
 #   wine-run.sh BUILD --stop
 #
 # BUILD is the Windows build folder: it holds the Wine prefix (wineprefix/)
@@ -10,7 +11,9 @@
 # persistent wineserver started, all with their output on /dev/null: Wine's
 # own services would otherwise hold the caller's pipes open (ctest then waits
 # for them). --date runs the program under faketime; the server itself is
-# always started with the real time. --stop ends the server.
+# always started with the real time. --prepare only prepares (the build does
+# it once, since the first start takes some seconds); the server lingers a
+# minute after the last program, or until --stop ends it.
 set -eu
 build=$1
 shift
@@ -36,11 +39,14 @@ fi
     wineserver -w 9>&-
   fi
   # Exit code 0: no server ran, this one was just started.
-  if wineserver -p >/dev/null 2>&1 </dev/null 9>&-; then
+  if wineserver -p60 >/dev/null 2>&1 </dev/null 9>&-; then
     wine wineboot >/dev/null 2>&1 </dev/null 9>&- || true
   fi
 ) 9>"$build/wineprefix.lock"
 
+if [ "${1:-}" = "--prepare" ]; then
+  exit 0
+fi
 if [ "${1:-}" = "--date" ]; then
   date=$2
   shift 2
