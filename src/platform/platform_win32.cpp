@@ -436,14 +436,21 @@ void setLineCount(std::uint8_t) {}
 
 void waitForKey() {
     flushOutput();
-    ::Sleep(100);
     HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+    // The pause: whatever is typed until it ends, and before, is read and
+    // thrown away.
+    INPUT_RECORD typed[16];
+    DWORD n = 0;
+    ULONGLONG end = ::GetTickCount64() + 200;
+    for (ULONGLONG now = ::GetTickCount64(); now < end; now = ::GetTickCount64()) {
+        if (::WaitForSingleObject(in, static_cast<DWORD>(end - now)) != WAIT_OBJECT_0) continue;
+        if (!::GetNumberOfConsoleInputEvents(in, &n) || n == 0 || !::ReadConsoleInputW(in, typed, 16, &n)) break;
+    }
     ::FlushConsoleInputBuffer(in);
     // ReadConsoleInput shows nothing; a key counts when it goes down and is
     // not a modifier alone.
     for (;;) {
         INPUT_RECORD record;
-        DWORD n = 0;
         if (!::ReadConsoleInputW(in, &record, 1, &n) || n == 0) return;
         if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
         if (record.Event.KeyEvent.uChar.UnicodeChar != 0 || !isModifierKey(record.Event.KeyEvent.wVirtualKeyCode))

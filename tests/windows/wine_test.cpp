@@ -1,6 +1,13 @@
 // nubo.exe under Wine, for what is particular to Windows: the real cmd.exe
 // runs the "-S" lines and then the batch file NUBO wrote; ComSpec is looked
 // up as Windows does; the command tail is the raw command line.
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -152,6 +159,123 @@ TEST(WineBinary, FolderOfTheFilesName) {
         EXPECT_FALSE(folder.read("NUBO.BAT"));
         EXPECT_EQ(run.exitCode, 0);
     }
+}
+
+// A program under Wine on a pseudo-terminal, so that it has a real console
+// (Wine's own, which shows what it gets as UTF-8 on the terminal).
+class Terminal {
+public:
+    Terminal(const TempFolder& folder, const std::string& line) {
+        child_ = ::forkpty(&fd_, nullptr, nullptr, nullptr);
+        if (child_ == 0) {
+            if (::chdir(folder.path().c_str()) != 0) ::_exit(120);
+            ::execl(NUBO_WINE_RUN, NUBO_WINE_RUN, "cmd", "/c", line.c_str(), static_cast<char*>(nullptr));
+            ::_exit(122);
+        }
+    }
+    ~Terminal() {
+        if (!exited_) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+        ::close(fd_);
+    }
+    // Reads until the text has been shown (true) or the time is up.
+    bool waitFor(const std::string& text, int milliseconds = 10000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (shown().find(text) == std::string::npos) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !readSome(static_cast<int>(left.count()))) return false;
+        }
+        return true;
+    }
+    void type(const std::string& keys) { EXPECT_EQ(::write(fd_, keys.data(), keys.size()), ssize_t(keys.size())); }
+    // Waits for the program's end; its exit code, or -1 when it is still running.
+    int exitCode(int milliseconds) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end) {
+            readSome(50);
+            int status = 0;
+            if (::waitpid(child_, &status, WNOHANG) == child_) {
+                exited_ = true;
+                while (readSome(200)) {
+                }
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+        }
+        return -1;
+    }
+    // What the terminal received, without the console's escape sequences and
+    // carriage returns.
+    std::string shown() const {
+        std::string out;
+        for (std::size_t i = 0; i < raw_.size(); ++i) {
+            if (raw_[i] == '\x1b' && i + 1 < raw_.size() && raw_[i + 1] == '[') {
+                i += 2;
+                while (i < raw_.size() && !(raw_[i] >= '@' && raw_[i] <= '~')) ++i;
+            } else if (raw_[i] != '\r') {
+                out.push_back(raw_[i]);
+            }
+        }
+        return out;
+    }
+
+private:
+    bool readSome(int milliseconds) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, milliseconds) <= 0) return false;
+        char block[4096];
+        ssize_t n = ::read(fd_, block, sizeof block);
+        if (n <= 0) return false;
+        raw_.append(block, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    int fd_ = -1;
+    pid_t child_ = -1;
+    bool exited_ = false;
+    std::string raw_;
+};
+
+const std::string bannerUtf8 = "NUBO Ver.1.02 (C) 2026 NUBO developers";
+
+// On a console the Shift-JIS texts go out as characters (code page 932 to
+// UTF-16), and the output starts where the console's cursor stands: here in
+// column 60, so the banner is wrapped at column 80.
+TEST(WineConsole, TextsAreCharactersFromTheCursorOn) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-D3\r\nECHO Wednesday\r\n\x1a");
+    std::string x59(59, 'x');
+    Terminal terminal(folder, "<NUL set /p=" + x59 + "& " + windowsPath(NUBO_BINARY));
+    EXPECT_EQ(terminal.exitCode(20000), 0);
+    EXPECT_EQ(terminal.shown(),
+              x59 + bannerUtf8.substr(0, 21) + "\n" + bannerUtf8.substr(21) + "\n該当するデータがありません。\n");
+    EXPECT_EQ(folder.read("NUBO.BAT"), "");
+}
+
+// After an error report on a console NUBO waits for one key: what was typed
+// before is thrown away, and the key is not shown.
+TEST(WineConsole, ErrorReportWaitsForOneKey) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-E\r\nECHO x\r\n\x1a");
+    folder.write("NUBO.BAT", "kept\r\n");
+    ASSERT_EQ(::chmod((folder / "NUBO.BAT").c_str(), 0444), 0);
+    Terminal terminal(folder, windowsPath(NUBO_BINARY));
+    ASSERT_TRUE(terminal.waitFor(bannerUtf8)) << terminal.shown();
+    terminal.type("a");  // typed ahead
+    const std::string pressKey = "何かキーを押してください";
+    ASSERT_TRUE(terminal.waitFor(pressKey)) << terminal.shown();
+    EXPECT_EQ(terminal.exitCode(1500), -1) << "did not wait for a key";
+    terminal.type("q");
+    EXPECT_EQ(terminal.exitCode(10000), 0);
+    // Wine's terminal echoes a key typed while nothing reads the console
+    // (a real console does not); the key that was read is never shown.
+    std::string shown = terminal.shown();
+    std::size_t echoed = shown.find(pressKey + "a");
+    if (echoed != std::string::npos) shown.erase(echoed + pressKey.size(), 1);
+    EXPECT_EQ(shown, bannerUtf8 + "\n\nパス名が不適切です(ERR=75)\n" + "module=NUBO102  at address 0003:0210\n\n" +
+                         pressKey + "\n");
+    EXPECT_EQ(folder.read("NUBO.BAT"), "kept\r\n");
 }
 
 }  // namespace
