@@ -105,6 +105,7 @@ BinaryRun runOnWine(const TempFolder& folder, const BinaryOptions& options) {
         else
             env.push_back(name + "=" + v);
     }
+    for (const std::string& word : options.startedBy) line += word + " ";
     line += windowsPath(NUBO_BINARY);
     for (const std::string& a : options.args) line += " " + a;
 

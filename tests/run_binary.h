@@ -44,6 +44,9 @@ struct BinaryOptions {
     std::map<std::string, std::string> env;  // added to a clean environment
     std::vector<std::string> unsetEnv;
     Launcher launcher = defaultLauncher();
+    // Under Wine: a Windows program and its arguments that start nubo.exe
+    // (its command line follows them).
+    std::vector<std::string> startedBy;
 };
 
 BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options);

@@ -161,6 +161,32 @@ TEST(WineBinary, FolderOfTheFilesName) {
     }
 }
 
+// A file that another program holds and shares with nobody: error 70.
+TEST(WineBinary, FileHeldByAnotherProgram) {
+    const std::string text70 =
+        "\x83t\x83@\x83"
+        "C\x83\x8B\xA5\x83"
+        "f\x83"
+        "B\x83X\x83N\x82\xAA\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x8B\xD6\x8E~\x82\xC5\x82\xB7(ERR=70)";
+    struct Row {
+        std::string file, mode, address;
+    } rows[] = {
+        {"NUBO.DAT", "share", "0002:0110"},
+        {"NUBO.BAT", "share", "0003:0210"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file + " " + row.mode);
+        TempFolder folder;
+        folder.write("NUBO.DAT", "t\r\n-E\r\nECHO x\r\n\x1a");
+        folder.write("NUBO.BAT", "old\r\n");
+        BinaryOptions options;
+        options.startedBy = {windowsPath(NUBO_HOLD), row.file, row.mode};
+        auto run = runNubo(folder, options);
+        EXPECT_EQ(run.output, texts::banner + texts::report(text70, row.address));
+        EXPECT_EQ(run.exitCode, 0);
+    }
+}
+
 // A program under Wine on a pseudo-terminal, so that it has a real console
 // (Wine's own, which shows what it gets as UTF-8 on the terminal).
 class Terminal {

@@ -3,6 +3,7 @@
 # Linux (the POSIX runner with a Wine launcher), so that faketime can set the
 # date of each run; it is built here as a host project of its own.
 add_executable(nubo_record windows/record_command.cpp)
+add_executable(nubo_hold windows/hold_file.cpp)
 
 include(ExternalProject)
 set(nubo_wine_runner_dir ${CMAKE_BINARY_DIR}/wine-runner)
@@ -16,10 +17,11 @@ ExternalProject_Add(nubo_wine_runner
     -DNUBO_TESTS_DIR=${CMAKE_CURRENT_SOURCE_DIR}
     -DNUBO_EXE=$<TARGET_FILE:nubo>
     -DNUBO_RECORDER_EXE=$<TARGET_FILE:nubo_record>
+    -DNUBO_HOLD_EXE=$<TARGET_FILE:nubo_hold>
     -DNUBO_WINE_RUN=${NUBO_WINE_RUN}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  DEPENDS nubo nubo_record)
+  DEPENDS nubo nubo_record nubo_hold)
 
 # ctest entries for the suites of the host program (it runs nothing of its
 # own under the emulator: it starts Wine itself, through wine-run); the case
