@@ -304,5 +304,17 @@ TEST(WineConsole, ErrorReportWaitsForOneKey) {
     EXPECT_EQ(folder.read("NUBO.BAT"), "kept\r\n");
 }
 
+// Ctrl-C while a command runs stops the command, not NUBO, which goes on
+// with the rest of the section.
+TEST(WineConsole, CtrlCReachesTheCommandNotNubo) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-E\r\nECHO before\r\n-S ping -n 30 127.0.0.1\r\nECHO after\r\n\x1a");
+    Terminal terminal(folder, windowsPath(NUBO_BINARY));
+    ASSERT_TRUE(terminal.waitFor("TTL=")) << terminal.shown();
+    terminal.type("\x03");
+    EXPECT_EQ(terminal.exitCode(10000), 0) << terminal.shown();  // ping alone would run for half a minute
+    EXPECT_EQ(folder.read("NUBO.BAT"), "\r\nECHO before\r\nECHO after\r\n");
+}
+
 }  // namespace
 }  // namespace nubo
