@@ -40,11 +40,29 @@ std::optional<std::string> TempFolder::read(const std::string& name) const {
     return bytes.str();
 }
 
-namespace {
+BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options) {
+#ifdef NUBO_WINE_RUN
+    if (options.launcher == Launcher::wineCmd) return runNuboOnWine(folder, options);
+#endif
+    std::vector<std::string> argv;
+    if (options.date) {
+        argv.push_back(NUBO_FAKETIME);
+        argv.push_back(*options.date + " 12:00:00");
+    }
+    argv.push_back(NUBO_BINARY);
+    for (const std::string& a : options.args) argv.push_back(a);
 
-// Runs argv in the folder with this environment, standard input from
-// /dev/null and standard output into a file.
-BinaryRun runProcess(const TempFolder& folder, std::vector<std::string> argv, std::vector<std::string> env) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        if (name == "COMSPEC" || name == "NUBO_GRPH" || name == "NUBO_RECORD" || options.env.count(name)) continue;
+        bool drop = false;
+        for (const std::string& u : options.unsetEnv) drop = drop || name == u;
+        if (!drop) env.push_back(entry);
+    }
+    for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
+
     std::vector<char*> argp, envp;
     for (std::string& a : argv) argp.push_back(a.data());
     argp.push_back(nullptr);
@@ -73,94 +91,6 @@ BinaryRun runProcess(const TempFolder& folder, std::vector<std::string> argv, st
     result.output = bytes.str();
     std::filesystem::remove(outputPath);
     return result;
-}
-
-std::vector<std::string> cleanEnvironment(const BinaryOptions& options) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        std::string entry = *e;
-        std::string name = entry.substr(0, entry.find('='));
-        if (name == "COMSPEC" || name == "NUBO_GRPH" || name == "NUBO_RECORD" || options.env.count(name)) continue;
-        bool drop = false;
-        for (const std::string& u : options.unsetEnv) drop = drop || name == u;
-        if (!drop) env.push_back(entry);
-    }
-    return env;
-}
-
-#ifdef NUBO_WINE_RUN
-// Wine takes ComSpec from its registry, whatever the unix environment says,
-// so the interpreter is set inside, by cmd.exe, right before nubo.exe starts.
-// Other names reach Wine through the unix environment; a value that is an
-// absolute unix path is handed over as a Windows path.
-BinaryRun runOnWine(const TempFolder& folder, const BinaryOptions& options) {
-    std::string line;
-    for (const std::string& u : options.unsetEnv)
-        if (u == "COMSPEC" || u == "ComSpec") line += "set ComSpec=&& ";
-    std::vector<std::string> env = cleanEnvironment(options);
-    for (const auto& [name, value] : options.env) {
-        std::string v = !value.empty() && value[0] == '/' ? windowsPath(value) : value;
-        if (name == "COMSPEC" || name == "ComSpec" || name == "comspec")
-            line += "set " + name + "=" + v + "&& ";
-        else
-            env.push_back(name + "=" + v);
-    }
-    for (const std::string& word : options.startedBy) line += word + " ";
-    line += windowsPath(NUBO_BINARY);
-    for (const std::string& a : options.args) line += " " + a;
-
-    std::vector<std::string> argv = {NUBO_WINE_RUN};
-    if (options.date) {
-        argv.push_back("--date");
-        argv.push_back(*options.date);
-    }
-    argv.push_back("cmd");
-    argv.push_back("/c");
-    argv.push_back(line);
-    return runProcess(folder, argv, env);
-}
-#endif
-
-}  // namespace
-
-Launcher defaultLauncher() {
-#ifdef NUBO_WINE_RUN
-    return Launcher::wineCmd;
-#else
-    return Launcher::direct;
-#endif
-}
-
-std::string windowsPath(const std::string& path) {
-    std::string out = "Z:";
-    for (char c : path) out.push_back(c == '/' ? '\\' : c);
-    return out;
-}
-
-BinaryRun runWindowsCommand(const TempFolder& folder, const std::string& line) {
-#ifdef NUBO_WINE_RUN
-    return runProcess(folder, {NUBO_WINE_RUN, "cmd", "/c", line}, cleanEnvironment({}));
-#else
-    (void)folder;
-    throw std::runtime_error("not built for Wine: " + line);
-#endif
-}
-
-BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options) {
-#ifdef NUBO_WINE_RUN
-    if (options.launcher == Launcher::wineCmd) return runOnWine(folder, options);
-#endif
-    std::vector<std::string> argv;
-    if (options.date) {
-        argv.push_back(NUBO_FAKETIME);
-        argv.push_back(*options.date + " 12:00:00");
-    }
-    argv.push_back(NUBO_BINARY);
-    for (const std::string& a : options.args) argv.push_back(a);
-
-    std::vector<std::string> env = cleanEnvironment(options);
-    for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
-    return runProcess(folder, argv, env);
 }
 
 }  // namespace nubo::testing

@@ -24,37 +24,39 @@ private:
     std::string path_;
 };
 
+// How the binary is started: the program itself, with the arguments as given
+// (Linux), or nubo.exe under Wine by cmd.exe, "set COMSPEC=...&& nubo.exe
+// args" (tests/windows/run_wine.cpp).
+enum class Launcher { direct, wineCmd };
+#ifdef NUBO_WINE_RUN
+inline constexpr Launcher defaultLauncher = Launcher::wineCmd;
+#else
+inline constexpr Launcher defaultLauncher = Launcher::direct;
+#endif
+
 struct BinaryRun {
     int exitCode = -1;
     std::string output;  // standard output, redirected to a file
 };
 
-// How the binary is started.
-enum class Launcher {
-    direct,   // the program itself, with the arguments as given (Linux)
-    wineCmd,  // nubo.exe under Wine, by cmd.exe: "set COMSPEC=...&& nubo.exe args"
-};
-
-// The launcher this test program was built for.
-Launcher defaultLauncher();
-
 struct BinaryOptions {
     std::vector<std::string> args;
     std::optional<std::string> date;         // YYYY-MM-DD, through faketime
-    std::map<std::string, std::string> env;  // added to a clean environment
-    std::vector<std::string> unsetEnv;
-    Launcher launcher = defaultLauncher();
+    Launcher launcher = defaultLauncher;
     // Under Wine: a Windows program and its arguments that start nubo.exe
     // (its command line follows them).
     std::vector<std::string> startedBy;
+    std::map<std::string, std::string> env;  // added to a clean environment
+    std::vector<std::string> unsetEnv;
 };
 
 BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options);
 
-// Under Wine: a unix path as Windows programs there see it (drive Z: is /).
+// Under Wine (tests/windows/run_wine.cpp): nubo.exe started as the options say;
+// a unix path as Windows programs there see it (drive Z: is /); one command
+// line for cmd.exe ("cmd /c line") in the folder.
+BinaryRun runNuboOnWine(const TempFolder& folder, const BinaryOptions& options);
 std::string windowsPath(const std::string& path);
-
-// Under Wine: one command line for cmd.exe ("cmd /c line") in the folder.
 BinaryRun runWindowsCommand(const TempFolder& folder, const std::string& line);
 
 }  // namespace nubo::testing
