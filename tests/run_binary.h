@@ -41,11 +41,12 @@ struct BinaryRun {
 
 struct BinaryOptions {
     std::vector<std::string> args;
-    std::optional<std::string> date;         // YYYY-MM-DD, through faketime
     Launcher launcher = defaultLauncher;
     // Under Wine: a Windows program and its arguments that start nubo.exe
     // (its command line follows them).
     std::vector<std::string> startedBy;
+
+    std::optional<std::string> date;         // YYYY-MM-DD, through faketime
     std::map<std::string, std::string> env;  // added to a clean environment
     std::vector<std::string> unsetEnv;
 };
