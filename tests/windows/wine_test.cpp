@@ -261,11 +261,16 @@ TEST(WineDisk, NoRoomForANewFile) {
 // (Wine's own, which shows what it gets as UTF-8 on the terminal).
 class Terminal {
 public:
+    // Runs "cmd /c line", or nubo.exe itself when the line is empty (so that
+    // the program waited for is NUBO, not a cmd.exe that Ctrl-C may end).
     Terminal(const TempFolder& folder, const std::string& line) {
         child_ = ::forkpty(&fd_, nullptr, nullptr, nullptr);
         if (child_ == 0) {
             if (::chdir(folder.path().c_str()) != 0) ::_exit(120);
-            ::execl(NUBO_WINE_RUN, NUBO_WINE_RUN, "cmd", "/c", line.c_str(), static_cast<char*>(nullptr));
+            if (line.empty())
+                ::execl(NUBO_WINE_RUN, NUBO_WINE_RUN, NUBO_BINARY, static_cast<char*>(nullptr));
+            else
+                ::execl(NUBO_WINE_RUN, NUBO_WINE_RUN, "cmd", "/c", line.c_str(), static_cast<char*>(nullptr));
             ::_exit(122);
         }
     }
@@ -356,7 +361,7 @@ TEST(WineConsole, ErrorReportWaitsForOneKey) {
     folder.write("NUBO.DAT", "t\r\n-E\r\nECHO x\r\n\x1a");
     folder.write("NUBO.BAT", "kept\r\n");
     ASSERT_EQ(::chmod((folder / "NUBO.BAT").c_str(), 0444), 0);
-    Terminal terminal(folder, windowsPath(NUBO_BINARY));
+    Terminal terminal(folder, "");
     ASSERT_TRUE(terminal.waitFor(bannerUtf8)) << terminal.shown();
     terminal.type("a");  // typed ahead
     const std::string pressKey = "何かキーを押してください";
@@ -379,7 +384,7 @@ TEST(WineConsole, ErrorReportWaitsForOneKey) {
 TEST(WineConsole, CtrlCReachesTheCommandNotNubo) {
     TempFolder folder;
     folder.write("NUBO.DAT", "t\r\n-E\r\nECHO before\r\n-S ping -n 30 127.0.0.1\r\nECHO after\r\n\x1a");
-    Terminal terminal(folder, windowsPath(NUBO_BINARY));
+    Terminal terminal(folder, "");
     ASSERT_TRUE(terminal.waitFor("TTL=")) << terminal.shown();
     terminal.type("\x03");
     EXPECT_EQ(terminal.exitCode(10000), 0) << terminal.shown();  // ping alone would run for half a minute
