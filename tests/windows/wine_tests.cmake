@@ -34,3 +34,11 @@ endforeach()
 foreach(suite IN ITEMS WineRoundTrip WineBinary WineConsole WineDisk)
   add_test(NAME wine.${suite} COMMAND ${nubo_wine_tests} --gtest_filter=${suite}.*)
 endforeach()
+
+# What the windows build preset builds: nubo.exe and its tests (the POSIX-only
+# programs of the project are not built for Windows).
+add_custom_target(nubo_windows)
+add_dependencies(nubo_windows nubo nubo_unit_tests nubo_record nubo_hold nubo_wine_runner)
+if(TARGET nubo_wine_prefix)
+  add_dependencies(nubo_windows nubo_wine_prefix)
+endif()
