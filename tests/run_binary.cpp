@@ -43,6 +43,9 @@ std::optional<std::string> TempFolder::read(const std::string& name) const {
 }
 
 BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options) {
+#ifdef NUBO_WINE_RUN
+    if (options.launcher == Launcher::wineCmd) return runNuboOnWine(folder, options);
+#endif
     std::vector<std::string> argv;
     if (options.date) {
         argv.push_back(NUBO_FAKETIME);

@@ -25,6 +25,16 @@ private:
     std::string path_;
 };
 
+// How the binary is started: the program itself, with the arguments as given
+// (Linux), or nubo.exe under Wine by cmd.exe, "set COMSPEC=...&& nubo.exe
+// args" (tests/windows/run_wine.cpp).
+enum class Launcher { direct, wineCmd };
+#ifdef NUBO_WINE_RUN
+inline constexpr Launcher defaultLauncher = Launcher::wineCmd;
+#else
+inline constexpr Launcher defaultLauncher = Launcher::direct;
+#endif
+
 struct BinaryRun {
     int exitCode = -1;
     std::string output;  // standard output, redirected to a file
@@ -37,6 +47,11 @@ struct BinaryOptions {
     std::optional<std::string> input;  // standard input; /dev/null when not given
 
     std::vector<std::string> args;
+    Launcher launcher = defaultLauncher;
+    // Under Wine: a Windows program and its arguments that start nubo.exe
+    // (its command line follows them).
+    std::vector<std::string> startedBy;
+
     std::optional<std::string> date;         // YYYY-MM-DD, through faketime
     std::map<std::string, std::string> env;  // added to a clean environment
     std::vector<std::string> unsetEnv;
@@ -45,5 +60,12 @@ struct BinaryOptions {
 };
 
 BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options);
+
+// Under Wine (tests/windows/run_wine.cpp): nubo.exe started as the options say;
+// a unix path as Windows programs there see it (drive Z: is /); one command
+// line for cmd.exe ("cmd /c line") in the folder.
+BinaryRun runNuboOnWine(const TempFolder& folder, const BinaryOptions& options);
+std::string windowsPath(const std::string& path);
+BinaryRun runWindowsCommand(const TempFolder& folder, const std::string& line);
 
 }  // namespace nubo::testing

@@ -1,0 +1,395 @@
+// nubo.exe under Wine, for what is particular to Windows: the real cmd.exe
+// runs the "-S" lines and then the batch file NUBO wrote; ComSpec is looked
+// up as Windows does; the command tail is the raw command line.
+#include <poll.h>
+#include <pty.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "run_binary.h"
+#include "texts.h"
+
+namespace nubo {
+namespace {
+
+using testing::BinaryOptions;
+using testing::runNubo;
+using testing::runWindowsCommand;
+using testing::TempFolder;
+using testing::windowsPath;
+
+const std::string report5Command = texts::report(
+    "\x88\xF8\x90\x94\x82\xAA\x8B\x96\x82\xB3\x82\xEA\x82\xE9\x94\xCD\x88\xCD\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
+    "\x82\xB9\x82\xF1(ERR=5)",
+    "0004:0340");
+const std::string report75Batch =
+    texts::report("\x83p\x83X\x96\xBC\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7(ERR=75)", "0003:0210");
+
+// 該当。 in Shift-JIS: a lead byte of 81h is one that code page 1252 lacks.
+const std::string shiftJis = "\x8A\x59\x93\x96\x81\x42";
+
+// "-S" lines through the real cmd.exe while the old NUBO.BAT is still on disk,
+// then the NUBO.BAT they leave run by cmd.exe itself, with either header.
+TEST(WineRoundTrip, CommandsRunThenTheBatchFileRuns) {
+    const std::string data =
+        "title\r\n-E\r\n"
+        "-S echo first> first.txt\r\n"
+        "-S copy NUBO.BAT seen.txt> NUL\r\n"
+        "ECHO from the batch " +
+        shiftJis +
+        "\r\n"
+        "-S echo " +
+        shiftJis +
+        "> sjis.txt\r\n"
+        "IF EXIST first.txt ECHO first.txt is there\r\n"
+        "  -S   echo indented>> first.txt\r\n"
+        "-E\r\nECHO never\r\n\x1a";
+    const std::string batchOutput = "from the batch " + shiftJis + "\r\nfirst.txt is there\r\n";
+    struct Row {
+        std::string option;
+        std::string header;
+    } rows[] = {{"-@", "@ECHO OFF"}, {"-E", "ECHO OFF"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.option);
+        TempFolder folder;
+        folder.write("NUBO.DAT", data);
+        folder.write("NUBO.BAT", "old\r\n");
+        BinaryOptions options;
+        options.args = {row.option};  // ComSpec as Wine's registry has it: its cmd.exe
+        auto run = runNubo(folder, options);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.output, texts::banner);
+        EXPECT_EQ(folder.read("first.txt"), "first\r\nindented\r\n");
+        EXPECT_EQ(folder.read("seen.txt"), "old\r\n");
+        EXPECT_EQ(folder.read("sjis.txt"), shiftJis + "\r\n");
+        std::string batch = row.header + "\r\n\r\nECHO from the batch " + shiftJis +
+                            "\r\nIF EXIST first.txt ECHO first.txt is there\r\n";
+        ASSERT_EQ(folder.read("NUBO.BAT"), batch);
+
+        auto ran = runWindowsCommand(folder, "NUBO.BAT");
+        EXPECT_EQ(ran.exitCode, 0);
+        if (row.option == "-@") {
+            EXPECT_EQ(ran.output, batchOutput);
+        } else {
+            // ECHO OFF shows itself behind the prompt, then echo is off.
+            std::string prompt = windowsPath(folder.path()) + ">ECHO OFF";
+            std::size_t at = ran.output.find(prompt);
+            ASSERT_NE(at, std::string::npos) << ran.output;
+            std::size_t next = ran.output.find("\r\n", at);
+            ASSERT_NE(next, std::string::npos) << ran.output;
+            EXPECT_EQ(ran.output.substr(next + 2), batchOutput);
+        }
+    }
+}
+
+// ComSpec names the interpreter in any case; without it the system's cmd.exe
+// stands in; one that cannot start raises error 5.
+TEST(WineBinary, ComspecIsLookedUpAsWindowsDoes) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-E\r\n-S echo hi> hi.txt\r\nnext\r\n\x1a");
+    struct Row {
+        std::map<std::string, std::string> env;
+        std::vector<std::string> unset;
+        std::optional<std::string> hi;
+        std::string output;
+        std::string batch;
+    } rows[] = {
+        {{}, {"COMSPEC"}, "hi\r\n", texts::banner, "\r\nnext\r\n"},
+        {{{"comspec", "C:\\windows\\system32\\cmd.exe"}}, {}, "hi\r\n", texts::banner, "\r\nnext\r\n"},
+        {{{"comspec", folder / "no-such-interpreter.exe"}}, {}, std::nullopt, texts::banner + report5Command, "\r\n"},
+        {{{"ComSpec", folder.path()}}, {}, std::nullopt, texts::banner + report5Command, "\r\n"},  // a folder
+    };
+    for (const Row& row : rows) {
+        std::filesystem::remove(folder / "hi.txt");
+        BinaryOptions options;
+        options.env = row.env;
+        options.unsetEnv = row.unset;
+        auto run = runNubo(folder, options);
+        EXPECT_EQ(run.output, row.output);
+        EXPECT_EQ(folder.read("hi.txt"), row.hi);
+        EXPECT_EQ(folder.read("NUBO.BAT"), row.batch);
+        EXPECT_EQ(run.exitCode, 0);
+    }
+}
+
+// The command tail is the command line behind the program's name, as it
+// was typed: quotes stay in it.
+TEST(WineBinary, CommandTailIsTheRawCommandLine) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-E\r\nECHO x\r\n\x1a");
+    struct Row {
+        std::vector<std::string> args;
+        std::string batch;
+    } rows[] = {
+        {{"  -e"}, "ECHO OFF\r\n\r\nECHO x\r\n"},
+        {{"\"-E\""}, "\r\nECHO x\r\n"},
+        {{"-@"}, "@ECHO OFF\r\n\r\nECHO x\r\n"},
+        {{"-@", "-E"}, "\r\nECHO x\r\n"},
+    };
+    for (const Row& row : rows) {
+        BinaryOptions options;
+        options.args = row.args;
+        auto run = runNubo(folder, options);
+        EXPECT_EQ(run.output, texts::banner) << row.args[0];
+        EXPECT_EQ(folder.read("NUBO.BAT"), row.batch) << row.args[0];
+    }
+}
+
+// A folder of either name may not be opened as a file: error 75.
+TEST(WineBinary, FolderOfTheFilesName) {
+    {
+        TempFolder folder;
+        folder.write("NUBO.DAT", "t\r\n-E\r\nECHO x\r\n\x1a");
+        std::filesystem::create_directory(folder / "NUBO.BAT");
+        auto run = runNubo(folder, {});
+        EXPECT_EQ(run.output, texts::banner + report75Batch);
+        EXPECT_EQ(run.exitCode, 0);
+    }
+    {
+        TempFolder folder;
+        std::filesystem::create_directory(folder / "NUBO.DAT");
+        auto run = runNubo(folder, {});
+        EXPECT_TRUE(run.output.starts_with(texts::banner + "\r\n\x83p\x83X\x96\xBC")) << run.output;
+        EXPECT_FALSE(folder.read("NUBO.BAT"));
+        EXPECT_EQ(run.exitCode, 0);
+    }
+}
+
+// A file that another program holds and shares with nobody: error 70.
+TEST(WineBinary, FileHeldByAnotherProgram) {
+    const std::string text70 =
+        "\x83t\x83@\x83"
+        "C\x83\x8B\xA5\x83"
+        "f\x83"
+        "B\x83X\x83N\x82\xAA\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x8B\xD6\x8E~\x82\xC5\x82\xB7(ERR=70)";
+    struct Row {
+        std::string file, mode, address;
+    } rows[] = {
+        {"NUBO.DAT", "share", "0002:0110"},
+        {"NUBO.BAT", "share", "0003:0210"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file + " " + row.mode);
+        TempFolder folder;
+        folder.write("NUBO.DAT", "t\r\n-E\r\nECHO x\r\n\x1a");
+        folder.write("NUBO.BAT", "old\r\n");
+        BinaryOptions options;
+        options.startedBy = {windowsPath(NUBO_HOLD), row.file, row.mode};
+        auto run = runNubo(folder, options);
+        EXPECT_EQ(run.output, texts::banner + texts::report(text70, row.address));
+        EXPECT_EQ(run.exitCode, 0);
+    }
+}
+
+// A small file system mounted over a test's folder (root only).
+class Disk {
+public:
+    Disk(const TempFolder& folder, const char* options) : target_(folder.path()) {
+        mounted_ = ::mount("tmpfs", target_.c_str(), "tmpfs", 0, options) == 0;
+        if (!mounted_) error_ = std::strerror(errno);
+    }
+    ~Disk() {
+        if (mounted_) ::umount2(target_.c_str(), MNT_DETACH);
+    }
+    Disk(const Disk&) = delete;
+    Disk& operator=(const Disk&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& error() const { return error_; }
+
+private:
+    std::string target_;
+    bool mounted_ = false;
+    std::string error_;
+};
+
+// ディスクに書き込むスペースがありません(ERR=61), ファイルが多すぎます(ERR=67)
+const std::string text61 =
+    "\x83"
+    "f\x83"
+    "B\x83X\x83N\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDE\x83X\x83y\x81[\x83X\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9"
+    "\x82\xF1(ERR=61)";
+const std::string text67 =
+    "\x83t\x83@\x83"
+    "C\x83\x8B\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7(ERR=67)";
+
+// A full disk while NUBO.BAT is written: error 61 once, and the blocks that
+// fitted stay. Three pages: the data file takes two, the batch file gets one.
+TEST(WineDisk, FullDisk) {
+    TempFolder folder;
+    Disk disk(folder, "size=12k");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (root only): " << disk.error();
+    std::string data = "x\r\n-E\r\n";
+    for (int i = 0; i < 70; ++i) data += std::string(60, 'L') + "\r\n";  // 4342 bytes of output
+    data += "\x1a";
+    folder.write("NUBO.DAT", data);
+    folder.write("NUBO.BAT", "old\r\n");
+    auto run = runNubo(folder, {});
+    EXPECT_EQ(run.output, texts::banner + texts::report(text61, "0003:0230"));
+    EXPECT_EQ(folder.read("NUBO.BAT"), data.substr(5, 4096));
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+// No room for a new file (no inode left): error 67, for either file.
+TEST(WineDisk, NoRoomForANewFile) {
+    struct Row {
+        const char* inodes;  // the root folder takes one
+        bool data;
+        std::string address;
+    } rows[] = {{"nr_inodes=2", true, "0003:0210"}, {"nr_inodes=1", false, "0002:0120"}};
+    for (const Row& row : rows) {
+        TempFolder folder;
+        Disk disk(folder, row.inodes);
+        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (root only): " << disk.error();
+        if (row.data) folder.write("NUBO.DAT", "x\r\n-E\r\nECHO x\r\n\x1a");
+        auto run = runNubo(folder, {});
+        EXPECT_EQ(run.output, texts::banner + texts::report(text67, row.address)) << row.inodes;
+        EXPECT_FALSE(folder.read("NUBO.BAT")) << row.inodes;
+        EXPECT_EQ(run.exitCode, 0);
+    }
+}
+
+// A program under Wine on a pseudo-terminal, so that it has a real console
+// (Wine's own, which shows what it gets as UTF-8 on the terminal).
+class Terminal {
+public:
+    // Runs "cmd /c line", or nubo.exe itself when the line is empty (so that
+    // the program waited for is NUBO, not a cmd.exe that Ctrl-C may end).
+    Terminal(const TempFolder& folder, const std::string& line) {
+        child_ = ::forkpty(&fd_, nullptr, nullptr, nullptr);
+        if (child_ == 0) {
+            if (::chdir(folder.path().c_str()) != 0) ::_exit(120);
+            if (line.empty())
+                ::execl(NUBO_WINE_RUN, NUBO_WINE_RUN, NUBO_BINARY, static_cast<char*>(nullptr));
+            else
+                ::execl(NUBO_WINE_RUN, NUBO_WINE_RUN, "cmd", "/c", line.c_str(), static_cast<char*>(nullptr));
+            ::_exit(122);
+        }
+    }
+    ~Terminal() {
+        if (!exited_) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+        ::close(fd_);
+    }
+    // Reads until the text has been shown (true) or the time is up.
+    bool waitFor(const std::string& text, int milliseconds = 10000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (shown().find(text) == std::string::npos) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !readSome(static_cast<int>(left.count()))) return false;
+        }
+        return true;
+    }
+    void type(const std::string& keys) { EXPECT_EQ(::write(fd_, keys.data(), keys.size()), ssize_t(keys.size())); }
+    // Waits for the program's end; its exit code, or -1 when it is still running.
+    int exitCode(int milliseconds) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end) {
+            readSome(50);
+            int status = 0;
+            if (::waitpid(child_, &status, WNOHANG) == child_) {
+                exited_ = true;
+                while (readSome(200)) {
+                }
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+        }
+        return -1;
+    }
+    // What the terminal received, without the console's escape sequences and
+    // carriage returns.
+    std::string shown() const {
+        std::string out;
+        for (std::size_t i = 0; i < raw_.size(); ++i) {
+            if (raw_[i] == '\x1b' && i + 1 < raw_.size() && raw_[i + 1] == '[') {
+                i += 2;
+                while (i < raw_.size() && !(raw_[i] >= '@' && raw_[i] <= '~')) ++i;
+            } else if (raw_[i] != '\r') {
+                out.push_back(raw_[i]);
+            }
+        }
+        return out;
+    }
+
+private:
+    bool readSome(int milliseconds) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, milliseconds) <= 0) return false;
+        char block[4096];
+        ssize_t n = ::read(fd_, block, sizeof block);
+        if (n <= 0) return false;
+        raw_.append(block, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    int fd_ = -1;
+    pid_t child_ = -1;
+    bool exited_ = false;
+    std::string raw_;
+};
+
+const std::string bannerUtf8 = "NUBO Ver.1.02 (C) 2026 NUBO developers";
+
+// On a console the Shift-JIS texts go out as characters (code page 932 to
+// UTF-16), and the output starts where the console's cursor stands: here in
+// column 60, so the banner is wrapped at column 80.
+TEST(WineConsole, TextsAreCharactersFromTheCursorOn) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-D3\r\nECHO Wednesday\r\n\x1a");
+    std::string x59(59, 'x');
+    Terminal terminal(folder, "<NUL set /p=" + x59 + "& " + windowsPath(NUBO_BINARY));
+    EXPECT_EQ(terminal.exitCode(20000), 0);
+    EXPECT_EQ(terminal.shown(),
+              x59 + bannerUtf8.substr(0, 21) + "\n" + bannerUtf8.substr(21) + "\n該当するデータがありません。\n");
+    EXPECT_EQ(folder.read("NUBO.BAT"), "");
+}
+
+// After an error report on a console NUBO waits for one key: what was typed
+// before is thrown away, and the key is not shown.
+TEST(WineConsole, ErrorReportWaitsForOneKey) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-E\r\nECHO x\r\n\x1a");
+    folder.write("NUBO.BAT", "kept\r\n");
+    ASSERT_EQ(::chmod((folder / "NUBO.BAT").c_str(), 0444), 0);
+    Terminal terminal(folder, "");
+    ASSERT_TRUE(terminal.waitFor(bannerUtf8)) << terminal.shown();
+    terminal.type("a");  // typed ahead
+    const std::string pressKey = "何かキーを押してください";
+    ASSERT_TRUE(terminal.waitFor(pressKey)) << terminal.shown();
+    EXPECT_EQ(terminal.exitCode(1500), -1) << "did not wait for a key";
+    terminal.type("q");
+    EXPECT_EQ(terminal.exitCode(10000), 0);
+    // Wine's terminal echoes a key typed while nothing reads the console
+    // (a real console does not); the key that was read is never shown.
+    std::string shown = terminal.shown();
+    std::size_t echoed = shown.find(pressKey + "a");
+    if (echoed != std::string::npos) shown.erase(echoed + pressKey.size(), 1);
+    EXPECT_EQ(shown, bannerUtf8 + "\n\nパス名が不適切です(ERR=75)\n" + "module=NUBO102  at address 0003:0210\n\n" +
+                         pressKey + "\n");
+    EXPECT_EQ(folder.read("NUBO.BAT"), "kept\r\n");
+}
+
+// Ctrl-C while a command runs stops the command, not NUBO, which goes on
+// with the rest of the section.
+TEST(WineConsole, CtrlCReachesTheCommandNotNubo) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-E\r\nECHO before\r\n-S ping -n 30 127.0.0.1\r\nECHO after\r\n\x1a");
+    Terminal terminal(folder, "");
+    ASSERT_TRUE(terminal.waitFor("TTL=")) << terminal.shown();
+    terminal.type("\x03");
+    EXPECT_EQ(terminal.exitCode(10000), 0) << terminal.shown();  // ping alone would run for half a minute
+    EXPECT_EQ(folder.read("NUBO.BAT"), "\r\nECHO before\r\nECHO after\r\n");
+}
+
+}  // namespace
+}  // namespace nubo

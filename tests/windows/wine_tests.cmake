@@ -1,0 +1,44 @@
+# The Windows side of the end-to-end tests. The shared case table and the
+# cmd.exe round trip are played against nubo.exe by a test program built for
+# Linux (the POSIX runner with a Wine launcher), so that faketime can set the
+# date of each run; it is built here as a host project of its own.
+add_executable(nubo_record windows/record_command.cpp)
+add_executable(nubo_hold windows/hold_file.cpp)
+
+include(ExternalProject)
+set(nubo_wine_runner_dir ${CMAKE_BINARY_DIR}/wine-runner)
+ExternalProject_Add(nubo_wine_runner
+  SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/windows/runner
+  BINARY_DIR ${nubo_wine_runner_dir}
+  CMAKE_GENERATOR ${CMAKE_GENERATOR}
+  CMAKE_ARGS
+    -DCMAKE_BUILD_TYPE=Release
+    -DNUBO_WARNINGS_AS_ERRORS=${NUBO_WARNINGS_AS_ERRORS}
+    -DNUBO_TESTS_DIR=${CMAKE_CURRENT_SOURCE_DIR}
+    -DNUBO_EXE=$<TARGET_FILE:nubo>
+    -DNUBO_RECORDER_EXE=$<TARGET_FILE:nubo_record>
+    -DNUBO_HOLD_EXE=$<TARGET_FILE:nubo_hold>
+    -DNUBO_WINE_RUN=${NUBO_WINE_RUN}
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  DEPENDS nubo nubo_record nubo_hold)
+
+# ctest entries for the suites of the host program (it runs nothing of its
+# own under the emulator: it starts Wine itself, through wine-run); the case
+# table is played in four shards side by side.
+set(nubo_wine_tests ${nubo_wine_runner_dir}/nubo_wine_tests)
+foreach(shard RANGE 3)
+  add_test(NAME wine.CaseTable.shard${shard} COMMAND ${nubo_wine_tests} --gtest_filter=Cases/CaseTableOnBinary.*)
+  set_tests_properties(wine.CaseTable.shard${shard} PROPERTIES ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=${shard}")
+endforeach()
+foreach(suite IN ITEMS WineRoundTrip WineBinary WineConsole WineDisk)
+  add_test(NAME wine.${suite} COMMAND ${nubo_wine_tests} --gtest_filter=${suite}.*)
+endforeach()
+
+# What the windows build preset builds: nubo.exe and its tests (the POSIX-only
+# programs of the project are not built for Windows).
+add_custom_target(nubo_windows)
+add_dependencies(nubo_windows nubo nubo_unit_tests nubo_record nubo_hold nubo_wine_runner)
+if(TARGET nubo_wine_prefix)
+  add_dependencies(nubo_windows nubo_wine_prefix)
+endif()
