@@ -42,18 +42,7 @@ std::optional<std::string> TempFolder::read(const std::string& name) const {
     return bytes.str();
 }
 
-BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options) {
-#ifdef NUBO_WINE_RUN
-    if (options.launcher == Launcher::wineCmd) return runNuboOnWine(folder, options);
-#endif
-    std::vector<std::string> argv;
-    if (options.date) {
-        argv.push_back(NUBO_FAKETIME);
-        argv.push_back(*options.date + " 12:00:00");
-    }
-    argv.push_back(NUBO_BINARY);
-    for (const std::string& a : options.args) argv.push_back(a);
-
+std::vector<std::string> cleanEnvironment(const BinaryOptions& options) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         std::string entry = *e;
@@ -65,10 +54,11 @@ BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options) {
         for (const std::string& u : options.unsetEnv) drop = drop || name == u;
         if (!drop) env.push_back(entry);
     }
-    for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
-    // faketime preloads itself ahead of the sanitizer runtime of a sanitizer build.
-    if (!options.env.count("ASAN_OPTIONS")) env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    return env;
+}
 
+BinaryRun runProcess(const TempFolder& folder, std::vector<std::string> argv, std::vector<std::string> env,
+                     const BinaryOptions& options) {
     std::vector<char*> argp, envp;
     for (std::string& a : argv) argp.push_back(a.data());
     argp.push_back(nullptr);
@@ -105,6 +95,25 @@ BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options) {
     result.output = bytes.str();
     std::filesystem::remove(outputPath);
     return result;
+}
+
+BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options) {
+#ifdef NUBO_WINE_RUN
+    if (options.launcher == Launcher::wineCmd) return runNuboOnWine(folder, options);
+#endif
+    std::vector<std::string> argv;
+    if (options.date) {
+        argv.push_back(NUBO_FAKETIME);
+        argv.push_back(*options.date + " 12:00:00");
+    }
+    argv.push_back(NUBO_BINARY);
+    for (const std::string& a : options.args) argv.push_back(a);
+
+    std::vector<std::string> env = cleanEnvironment(options);
+    for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
+    // faketime preloads itself ahead of the sanitizer runtime of a sanitizer build.
+    if (!options.env.count("ASAN_OPTIONS")) env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    return runProcess(folder, argv, env, options);
 }
 
 }  // namespace nubo::testing

@@ -61,6 +61,15 @@ struct BinaryOptions {
 
 BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options);
 
+// The pieces runNubo is made of, for the other launchers: this process's
+// environment without what the options set or unset (and without what NUBO
+// reads, COMSPEC, NUBO_GRPH, NUBO_RECORD); argv run in the folder with that
+// environment and the options' input, user and child hook, standard output into
+// a file.
+std::vector<std::string> cleanEnvironment(const BinaryOptions& options);
+BinaryRun runProcess(const TempFolder& folder, std::vector<std::string> argv, std::vector<std::string> env,
+                     const BinaryOptions& options);
+
 // Under Wine (tests/windows/run_wine.cpp): nubo.exe started as the options say;
 // a unix path as Windows programs there see it (drive Z: is /); one command
 // line for cmd.exe ("cmd /c line") in the folder.
