@@ -15,12 +15,8 @@ using testing::BinaryOptions;
 using testing::runNubo;
 using testing::TempFolder;
 
-const std::string report75 =
-    texts::report("\x83p\x83X\x96\xBC\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7(ERR=75)", "0003:0210");
-const std::string report5Command = texts::report(
-    "\x88\xF8\x90\x94\x82\xAA\x8B\x96\x82\xB3\x82\xEA\x82\xE9\x94\xCD\x88\xCD\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
-    "\x82\xB9\x82\xF1(ERR=5)",
-    "0004:0340");
+const std::string report75 = texts::report(texts::error75, "0003:0210");
+const std::string report5Command = texts::report(texts::error5, "0004:0340");
 
 TEST(Binary, RealInterpreterSeesTheOldBatchFile) {
     TempFolder folder;
@@ -121,9 +117,7 @@ TEST(Binary, FoldersAndOtherNonFiles) {
         else
             ASSERT_EQ(::mkdir((folder / "NUBO.DAT").c_str(), 0755), 0);
         auto run = runNubo(folder, {});
-        EXPECT_EQ(run.output,
-                  texts::banner + texts::report("\x83p\x83X\x96\xBC\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7(ERR=75)",
-                                                "0002:0110"));
+        EXPECT_EQ(run.output, texts::banner + texts::report(texts::error75, "0002:0110"));
         EXPECT_FALSE(folder.read("NUBO.BAT"));
         EXPECT_EQ(run.exitCode, 0);
     }

@@ -27,25 +27,6 @@ using testing::BinaryOptions;
 using testing::runNubo;
 using testing::TempFolder;
 
-// ディスクに書き込むスペースがありません(ERR=61)
-const std::string text61 =
-    "\x83"
-    "f\x83"
-    "B\x83X\x83N\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDE\x83X\x83y\x81[\x83X\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9"
-    "\x82\xF1(ERR=61)";
-// ファイルが多すぎます(ERR=67)
-const std::string text67 =
-    "\x83t\x83@\x83"
-    "C\x83\x8B\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7(ERR=67)";
-// ファイル･ディスクが書き込み禁止です(ERR=70)
-const std::string text70 =
-    "\x83t\x83@\x83"
-    "C\x83\x8B\xA5\x83"
-    "f\x83"
-    "B\x83X\x83N\x82\xAA\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x8B\xD6\x8E~\x82\xC5\x82\xB7(ERR=70)";
-// パス名が不適切です(ERR=75)
-const std::string text75 = "\x83p\x83X\x96\xBC\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7(ERR=75)";
-
 const std::string shortData = "x\r\n-E\r\nECHO x\r\n\x1a";
 
 // A default section of this many 60-byte lines; the batch file gets 2 + 62n
@@ -119,7 +100,7 @@ TEST(DiskFault, FileSizeLimitIsAFullDisk) {
             ::setrlimit(RLIMIT_FSIZE, &size);
         };
         auto run = runNubo(folder, options);
-        EXPECT_EQ(run.output, texts::banner + texts::report(text61, row.address)) << row.limit;
+        EXPECT_EQ(run.output, texts::banner + texts::report(texts::error61, row.address)) << row.limit;
         EXPECT_EQ(folder.read("NUBO.BAT"), dataOfLines(20).substr(5, row.limit)) << row.limit;
         EXPECT_EQ(run.exitCode, 0);
     }
@@ -134,7 +115,7 @@ TEST(DiskFault, FullDisk) {
     folder.write("disk/NUBO.DAT", data);
     folder.write("disk/NUBO.BAT", "old\r\n");
     auto run = runNubo(folder, inFolder("disk"));
-    EXPECT_EQ(run.output, texts::banner + texts::report(text61, "0003:0230"));
+    EXPECT_EQ(run.output, texts::banner + texts::report(texts::error61, "0003:0230"));
     EXPECT_EQ(folder.read("disk/NUBO.BAT"), data.substr(5, 4096));
     EXPECT_EQ(run.exitCode, 0);
 }
@@ -146,8 +127,8 @@ TEST(DiskFault, NoInodeLeftForANewFile) {
         bool data;
         std::string output;
     } rows[] = {
-        {"no room for NUBO.BAT", "nr_inodes=2", true, texts::banner + texts::report(text67, "0003:0210")},
-        {"no room for NUBO.DAT", "nr_inodes=1", false, texts::banner + texts::report(text67, "0002:0120")},
+        {"no room for NUBO.BAT", "nr_inodes=2", true, texts::banner + texts::report(texts::error67, "0003:0210")},
+        {"no room for NUBO.DAT", "nr_inodes=1", false, texts::banner + texts::report(texts::error67, "0002:0120")},
     };
     for (const Row& row : rows) {
         TempFolder folder;
@@ -167,9 +148,9 @@ TEST(DiskFault, ReadOnlyFileSystem) {
         bool data, batch;
         std::string output;
     } rows[] = {
-        {"an existing NUBO.BAT", true, true, texts::banner + texts::report(text70, "0003:0210")},
-        {"a new NUBO.BAT", true, false, texts::banner + texts::report(text70, "0003:0210")},
-        {"a new NUBO.DAT", false, false, texts::banner + texts::report(text70, "0002:0120")},
+        {"an existing NUBO.BAT", true, true, texts::banner + texts::report(texts::error70, "0003:0210")},
+        {"a new NUBO.BAT", true, false, texts::banner + texts::report(texts::error70, "0003:0210")},
+        {"a new NUBO.DAT", false, false, texts::banner + texts::report(texts::error70, "0002:0120")},
     };
     for (const Row& row : rows) {
         TempFolder folder;
@@ -207,7 +188,7 @@ TEST(DiskFault, BatchFileIsARunningProgram) {
     auto run = runNubo(folder, {});
     ::kill(running, SIGKILL);
     ::waitpid(running, nullptr, 0);
-    EXPECT_EQ(run.output, texts::banner + texts::report(text70, "0003:0210"));
+    EXPECT_EQ(run.output, texts::banner + texts::report(texts::error70, "0003:0210"));
     EXPECT_EQ(run.exitCode, 0);
 }
 
@@ -219,8 +200,8 @@ TEST(DiskFault, FolderTheUserMayNotWrite) {
         bool data;
         std::string output;
     } rows[] = {
-        {"a new NUBO.BAT", true, texts::banner + texts::report(text75, "0003:0210")},
-        {"a new NUBO.DAT", false, texts::banner + texts::report(text75, "0002:0120")},
+        {"a new NUBO.BAT", true, texts::banner + texts::report(texts::error75, "0003:0210")},
+        {"a new NUBO.DAT", false, texts::banner + texts::report(texts::error75, "0002:0120")},
     };
     for (const Row& row : rows) {
         TempFolder folder;

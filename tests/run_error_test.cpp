@@ -20,8 +20,11 @@ TEST(RunError, EveryNumberHasItsText) {
         "\x96\xA2\x92\xE8\x8B`\x82\xCC\x83G\x83\x89\x81[\x82\xAA\x94\xAD\x90\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD(ERR=?"
         "?)";
     for (int code : {1, 2, 6, 62, 76, 255}) EXPECT_EQ(texts::errorText(static_cast<RunError>(code)), undefined) << code;
-    // パス名が不適切です(ERR=75)
-    EXPECT_EQ(texts::errorText(75), "\x83p\x83X\x96\xBC\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7(ERR=75)");
+    EXPECT_EQ(texts::errorText(5), texts::error5);
+    EXPECT_EQ(texts::errorText(61), texts::error61);
+    EXPECT_EQ(texts::errorText(67), texts::error67);
+    EXPECT_EQ(texts::errorText(70), texts::error70);
+    EXPECT_EQ(texts::errorText(75), texts::error75);
 }
 
 TEST(RunError, FaultTable) {
