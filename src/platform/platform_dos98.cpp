@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 #include "app/run_sequence.h"
+#include "platform/dos98_real_mode.h"
 #include "platform/platform.h"
 
 // In dos98_start.S.
@@ -32,6 +33,13 @@ extern std::uint8_t dos98Major;
 
 namespace nubo::platform {
 namespace {
+
+using dos98::ExecBlock;
+using dos98::offsetOf;
+using dos98::ourSegment;
+using dos98::peekByte;
+using dos98::peekWord;
+using dos98::pokeWord;
 
 // --- Machine access --------------------------------------------------------
 
@@ -61,40 +69,6 @@ std::uint16_t bios18(std::uint16_t ax, std::uint16_t dx = 0) {
                  :
                  : "bx", "cx", "si", "di", "memory", "cc");
     return ax;
-}
-
-std::uint16_t ourSegment() {
-    std::uint16_t value;
-    asm("movw %%cs, %0" : "=r"(value));
-    return value;
-}
-
-std::uint16_t offsetOf(const void* p) { return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(p)); }
-
-// Far memory through FS, which the compiler never uses (it takes ES == DS).
-std::uint8_t peekByte(std::uint16_t segment, std::uint16_t offset) {
-    std::uint8_t value;
-    asm volatile("movw %1, %%fs\n\tmovb %%fs:(%2), %0"
-                 : "=q"(value)
-                 : "r"(segment), "r"(static_cast<std::uint32_t>(offset))
-                 : "memory");
-    return value;
-}
-
-std::uint16_t peekWord(std::uint16_t segment, std::uint16_t offset) {
-    std::uint16_t value;
-    asm volatile("movw %1, %%fs\n\tmovw %%fs:(%2), %0"
-                 : "=r"(value)
-                 : "r"(segment), "r"(static_cast<std::uint32_t>(offset))
-                 : "memory");
-    return value;
-}
-
-void pokeWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) {
-    asm volatile("movw %0, %%fs\n\tmovw %2, %%fs:(%1)"
-                 :
-                 : "r"(segment), "r"(static_cast<std::uint32_t>(offset)), "r"(value)
-                 : "memory");
 }
 
 using Handler = void (*)();
@@ -376,13 +350,6 @@ void findInterpreter() {
     constexpr char fallback[] = "\\COMMAND.COM";
     for (std::size_t i = 0; i < sizeof fallback; ++i) interpreter[i] = fallback[i];
 }
-
-struct ExecBlock {
-    std::uint16_t environment;
-    std::uint16_t tailOffset, tailSegment;
-    std::uint16_t fcb1Offset, fcb1Segment;
-    std::uint16_t fcb2Offset, fcb2Segment;
-} __attribute__((packed));
 
 std::uint8_t commandTailRecord[130];
 std::uint8_t fcb1[37], fcb2[37];

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/dos98_real_mode.h"
+
 namespace tool {
 
 struct Registers {
@@ -18,22 +20,9 @@ inline Registers dos(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 
     return Registers{ax, bx, cx, dx, carry};
 }
 
-inline std::uint16_t offsetOf(const void* p) { return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(p)); }
-
-inline std::uint16_t ourSegment() {
-    std::uint16_t value;
-    asm("movw %%cs, %0" : "=r"(value));
-    return value;
-}
-
-inline std::uint8_t peekByte(std::uint16_t segment, std::uint16_t offset) {
-    std::uint8_t value;
-    asm volatile("movw %1, %%fs\n\tmovb %%fs:(%2), %0"
-                 : "=q"(value)
-                 : "r"(segment), "r"(static_cast<std::uint32_t>(offset))
-                 : "memory");
-    return value;
-}
+using nubo::dos98::offsetOf;
+using nubo::dos98::ourSegment;
+using nubo::dos98::peekByte;
 
 // The command tail behind the program's name, without leading blanks; ended by 0.
 inline char* commandTail() {

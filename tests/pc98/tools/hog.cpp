@@ -8,12 +8,7 @@ extern "C" char __paras[];
 
 namespace {
 
-struct ExecBlock {
-    std::uint16_t environment;
-    std::uint16_t tailOffset, tailSegment;
-    std::uint16_t fcb1Offset, fcb1Segment;
-    std::uint16_t fcb2Offset, fcb2Segment;
-} __attribute__((packed));
+using nubo::dos98::ExecBlock;
 
 char program[64];
 std::uint8_t tail[128];
