@@ -14,6 +14,10 @@
 # always started with the real time. --prepare only prepares (the build does
 # it once, since the first start takes some seconds); the server lingers a
 # minute after the last program, or until --stop ends it.
+#
+# Programs run with address-space randomisation off: now and then the kernel
+# puts something where Wine must map the shared user data, and the program
+# then ends at once with status 1 and no output.
 set -eu
 build=$1
 shift
@@ -23,6 +27,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export LOCPATH="$build/locale"
 export LANG=ja_JP.UTF-8
 unset LC_ALL LC_CTYPE LC_MESSAGES DISPLAY WAYLAND_DISPLAY
+fixed="setarch $(uname -m) -R"
 
 if [ "${1:-}" = "--stop" ]; then
   exec wineserver -k
@@ -35,12 +40,12 @@ fi
     localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" >/dev/null 2>&1 || [ -f "$LOCPATH/ja_JP.UTF-8/LC_CTYPE" ]
   fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot -i >/dev/null 2>&1 </dev/null 9>&- || true
+    $fixed wineboot -i >/dev/null 2>&1 </dev/null 9>&- || true
     wineserver -w 9>&-
   fi
   # Exit code 0: no server ran, this one was just started.
   if wineserver -p60 >/dev/null 2>&1 </dev/null 9>&-; then
-    wine wineboot >/dev/null 2>&1 </dev/null 9>&- || true
+    $fixed wine wineboot >/dev/null 2>&1 </dev/null 9>&- || true
   fi
 ) 9>"$build/wineprefix.lock"
 
@@ -50,6 +55,6 @@ fi
 if [ "${1:-}" = "--date" ]; then
   date=$2
   shift 2
-  exec faketime "$date 12:00:00" wine "$@"
+  exec $fixed faketime "$date 12:00:00" wine "$@"
 fi
-exec wine "$@"
+exec $fixed wine "$@"
