@@ -43,6 +43,8 @@ private:
     std::vector<Finding> found_;
     // Lines (by 0-based start) that a choosable section copies, and by which key.
     std::map<std::size_t, const KeyLine*> copiedBy_;
+    // Keys whose date never comes (reported by keyShape).
+    std::set<const KeyLine*> neverComes_;
 
     void add(std::size_t index, bool error, std::string text) {
         found_.push_back(Finding{file_.lineAt(index).number, file_.columnAt(index), error, std::move(text)});
@@ -218,6 +220,10 @@ private:
     // --- Keys whose dates never come --------------------------------------------
 
     void keyShape(const KeyLine& key) {
+        auto never = [&](std::string text) {
+            neverComes_.insert(&key);
+            add(key.index, false, std::move(text));
+        };
         const std::string& k = key.key;
         auto digit = [&](std::size_t i) { return k[i] - '0'; };
         std::string_view behind = file_.lineAt(key.index).text.substr(k.size());
@@ -228,12 +234,10 @@ private:
         if (key.kind == SectionKind::monthDay) {
             int month = digit(3) * 10 + digit(4), day = digit(5) * 10 + digit(6);
             if (month < 1 || month > 12)
-                add(key.index, false,
-                    k + " never comes: there is no month " + k.substr(3, 2) + ", so this section is never chosen");
+                never(k + " never comes: there is no month " + k.substr(3, 2) + ", so this section is never chosen");
             else if (day < 1 || day > daysInMonth(2000, month))
-                add(key.index, false,
-                    k + " never comes: " + monthName(month) + " has no day " + k.substr(5, 2) +
-                        ", so this section is never chosen");
+                never(k + " never comes: " + monthName(month) + " has no day " + k.substr(5, 2) +
+                      ", so this section is never chosen");
             else if (month == 2 && day == 29)
                 add(key.index, false,
                     k + " comes only in leap years (every fourth year, as 2028): in other years this section is not "
@@ -242,23 +246,20 @@ private:
         if (key.kind == SectionKind::monthWeek) {
             int month = digit(3) * 10 + digit(4), week = digit(5), weekday = digit(6);
             if (month < 1 || month > 12)
-                add(key.index, false,
-                    k + " never comes: there is no month " + k.substr(3, 2) + ", so this section is never chosen");
+                never(k + " never comes: there is no month " + k.substr(3, 2) + ", so this section is never chosen");
             else if (week < 1 || week > 5)
-                add(key.index, false,
-                    k + " never comes: the week of the month is 1 to 5 (days 1-7 to 29-31), so this section is never "
-                        "chosen");
+                never(k +
+                      " never comes: the week of the month is 1 to 5 (days 1-7 to 29-31), so this section is never "
+                      "chosen");
             else if (weekday > 6)
-                add(key.index, false,
-                    k + " never comes: the weekday is 0 (Sunday) to 6 (Saturday), so this section is never chosen");
+                never(k + " never comes: the weekday is 0 (Sunday) to 6 (Saturday), so this section is never chosen");
             else if (month == 2 && week == 5)
                 add(key.index, false,
                     k + " comes only in leap years whose 29 February is a " + weekdayName(weekday) + " (" +
                         leapYearsWith(weekday) + "): in other years this section is not chosen");
         }
         if (key.kind == SectionKind::weekday && digit(2) > 6)
-            add(key.index, false,
-                k + " never comes: the weekday is 0 (Sunday) to 6 (Saturday), so this section is never chosen");
+            never(k + " never comes: the weekday is 0 (Sunday) to 6 (Saturday), so this section is never chosen");
     }
 
     static std::string leapYearsWith(int weekday) {
@@ -308,17 +309,18 @@ private:
             if (key.findable) present.insert(key.key);
         std::int32_t byWeekday[7];
         bool asked[7] = {false, false, false, false, false, false, false};
-        auto two = [](int n) {
-            return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
-        };
         for (int month = 1; month <= 12; ++month)
             for (int day = 1; day <= daysInMonth(2000, month); ++day)
                 for (int weekday = 0; weekday < 7; ++weekday) {
                     platform::Today today{2000, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day),
                                           static_cast<std::uint8_t>(weekday)};
+                    DateParts date = makeDateParts(today);
+                    auto keyOf = [&](SectionKind kind) {
+                        Bytes text = searchTextFor(kind, date).view().subspan(2);
+                        return std::string(text.begin(), text.end());
+                    };
                     bool ownKeys =
-                        present.count("-MD" + two(month) + two(day)) ||
-                        present.count("-MW" + two(month) + std::to_string((day - 1) / 7 + 1) + std::to_string(weekday));
+                        present.count(keyOf(SectionKind::monthDay)) || present.count(keyOf(SectionKind::monthWeek));
                     std::int32_t start;
                     if (ownKeys) {
                         start = lookUp(buffer, today, false);
@@ -344,7 +346,7 @@ private:
             }
             firstOf[key.key] = &key;
             std::int32_t start = static_cast<std::int32_t>(key.index + key.key.size()) + 1;
-            if (chosen.count(start) == 0 && !dateNeverComes(key))
+            if (chosen.count(start) == 0 && !neverComes_.count(&key))
                 add(key.index, false,
                     "key " + key.key + " is never chosen: on every day it comes, a more specific key wins");
         }
@@ -393,21 +395,6 @@ private:
                 default: break;
             }
         }
-    }
-
-    static bool dateNeverComes(const KeyLine& key) {
-        const std::string& k = key.key;
-        auto digit = [&](std::size_t i) { return k[i] - '0'; };
-        if (key.kind == SectionKind::monthDay) {
-            int month = digit(3) * 10 + digit(4), day = digit(5) * 10 + digit(6);
-            return month < 1 || month > 12 || day < 1 || day > daysInMonth(2000, month);
-        }
-        if (key.kind == SectionKind::monthWeek) {
-            int month = digit(3) * 10 + digit(4);
-            return month < 1 || month > 12 || digit(5) < 1 || digit(5) > 5 || digit(6) > 6;
-        }
-        if (key.kind == SectionKind::weekday) return digit(2) > 6;
-        return false;
     }
 };
 

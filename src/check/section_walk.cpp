@@ -5,21 +5,13 @@
 namespace nubo::check {
 namespace {
 
-constexpr std::uint8_t endMark = 0x1A;
-
-// The byte at a 1-based position, or -1 beyond the buffer.
-int byteAt(const SelectionBuffer& buffer, std::int32_t position) {
-    if (position < 1 || position > selectionSize) return -1;
-    return buffer.bytes[static_cast<std::size_t>(position - 1)];
-}
-
-std::int32_t nextCarriageReturn(const SelectionBuffer& buffer, std::int32_t position) {
-    for (std::int32_t p = position; p <= selectionSize; ++p)
-        if (byteAt(buffer, p) == carriageReturn) return p;
-    return 0;
-}
-
 std::string text(Bytes bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+Walk& ended(Walk& walk, WalkEnd end, std::int32_t at) {
+    walk.end = end;
+    walk.endIndex = static_cast<std::size_t>(at - 1);
+    return walk;
+}
 
 }  // namespace
 
@@ -56,55 +48,25 @@ Choice choose(const SelectionBuffer& buffer, const platform::Today& today, bool 
 
 Walk walkSection(const SelectionBuffer& buffer, std::int32_t start) {
     Walk walk;
-    std::int32_t p = start;
+    CopyReader reader = startCopy(buffer, start);
     for (;;) {
-        std::int32_t cr = nextCarriageReturn(buffer, p);
-        if (cr == 0) {
-            walk.end = WalkEnd::lineWithoutEnd;
-            walk.endIndex = static_cast<std::size_t>(p - 1);
-            return walk;
-        }
-        Bytes line(buffer.bytes.data() + (p - 1), static_cast<std::size_t>(cr - p));
-        std::size_t lineIndex = static_cast<std::size_t>(p - 1);
-        p = cr + 2;
-        Bytes stripped = stripLeadingBlanks(line);
-        if (startsWith(stripped, bytesOf("-S"))) {
-            Bytes command = stripLeadingBlanks(stripped.subspan(2));
-            if (command.size() > commandTextLimit) {
-                walk.end = WalkEnd::commandTooLong;
-                walk.endIndex = lineIndex;
-                return walk;
+        CopyStep step = nextCopyStep(reader);
+        std::size_t index = static_cast<std::size_t>(step.at - 1);
+        switch (step.event) {
+            case CopyEvent::line: {
+                LineAction action = lineAction(step.text);
+                if (action.command && action.text.size() > commandTextLimit)
+                    return ended(walk, WalkEnd::commandTooLong, step.at);
+                walk.items.push_back(
+                    WalkItem{action.command ? ItemKind::command : ItemKind::record, text(action.text), index});
+                break;
             }
-            walk.items.push_back(WalkItem{ItemKind::command, text(command), lineIndex});
-        } else {
-            walk.items.push_back(WalkItem{ItemKind::record, text(stripped), lineIndex});
-        }
-
-        for (;;) {
-            int first = byteAt(buffer, p);
-            if (first == endMark) {
-                walk.end = WalkEnd::endMark;
-                walk.endIndex = static_cast<std::size_t>(p - 1);
-                return walk;
-            }
-            if (first == '\'') {
-                std::int32_t end = nextCarriageReturn(buffer, p);
-                if (end == 0) {
-                    walk.end = WalkEnd::commentWithoutEnd;
-                    walk.endIndex = static_cast<std::size_t>(p - 1);
-                    return walk;
-                }
-                walk.items.push_back(WalkItem{
-                    ItemKind::comment, text(Bytes(buffer.bytes.data() + (p - 1), static_cast<std::size_t>(end - p))),
-                    static_cast<std::size_t>(p - 1)});
-                p = end + 2;
-                continue;
-            }
-            if (first != '-') break;
-            if (byteAt(buffer, p + 1) == 'S') break;
-            walk.end = p + 1 > selectionSize ? WalkEnd::bufferEnd : WalkEnd::dashLine;
-            walk.endIndex = static_cast<std::size_t>(p - 1);
-            return walk;
+            case CopyEvent::comment: walk.items.push_back(WalkItem{ItemKind::comment, text(step.text), index}); break;
+            case CopyEvent::endMark: return ended(walk, WalkEnd::endMark, step.at);
+            case CopyEvent::dashLine:
+                return ended(walk, step.at + 1 > selectionSize ? WalkEnd::bufferEnd : WalkEnd::dashLine, step.at);
+            case CopyEvent::lineWithoutEnd: return ended(walk, WalkEnd::lineWithoutEnd, step.at);
+            case CopyEvent::commentWithoutEnd: return ended(walk, WalkEnd::commentWithoutEnd, step.at);
         }
     }
 }

@@ -41,11 +41,15 @@ void runCommandLine(Bytes text) {
 }
 
 void handleLine(Bytes line, BatchFile& batch) {
-    line = stripLeadingBlanks(line);
-    if (startsWith(line, bytesOf("-S")))
-        runCommandLine(stripLeadingBlanks(line.subspan(2)));
+    LineAction action = lineAction(line);
+    if (action.command)
+        runCommandLine(action.text);
     else
-        writeBatchLine(batch, line);
+        writeBatchLine(batch, action.text);
+}
+
+Bytes lineFrom(const SelectionBuffer& buffer, std::int32_t at, std::int32_t cr) {
+    return Bytes(buffer.bytes.data() + (at - 1), static_cast<std::size_t>(cr - at));
 }
 
 }  // namespace
@@ -67,31 +71,47 @@ Bytes stripLeadingBlanks(Bytes text) {
     }
 }
 
-void copySection(const SelectionBuffer& buffer, std::int32_t scanPosition, BatchFile& batch) {
-    std::int32_t p = scanPosition;
-    for (;;) {
-        // Read a line up to its CR. A line that the buffer ends inside is
-        // neither written nor run.
-        std::int32_t cr = nextCarriageReturn(buffer, p);
-        if (cr == 0) raiseRunError(runError::badArgument, site::lineWithoutEnd);
-        Bytes line(buffer.bytes.data() + (p - 1), static_cast<std::size_t>(cr - p));
-        // The byte behind the CR, normally LF, is stepped over unseen.
-        p = cr + 2;
-        handleLine(line, batch);
+LineAction lineAction(Bytes line) {
+    line = stripLeadingBlanks(line);
+    if (startsWith(line, bytesOf("-S"))) return LineAction{true, stripLeadingBlanks(line.subspan(2))};
+    return LineAction{false, line};
+}
 
-        // The next line's first bytes, as they stand, say how to go on.
-        for (;;) {
-            int first = byteAt(buffer, p);
-            if (first == endMark) endRun();
-            if (first == commentMark) {
-                cr = nextCarriageReturn(buffer, p);
-                if (cr == 0) raiseRunError(runError::badArgument, site::commentWithoutEnd);
-                p = cr + 2;
-                continue;
-            }
-            if (first != '-') break;
-            if (byteAt(buffer, p + 1) == 'S') break;
-            endRun();
+CopyStep nextCopyStep(CopyReader& reader) {
+    const SelectionBuffer& buffer = *reader.buffer;
+    const std::int32_t p = reader.position;
+    // Behind a line, the next line's first bytes, as they stand, say how to go on.
+    if (!reader.lineDue) {
+        int first = byteAt(buffer, p);
+        if (first == endMark) return CopyStep{CopyEvent::endMark, p, {}};
+        if (first == commentMark) {
+            std::int32_t cr = nextCarriageReturn(buffer, p);
+            if (cr == 0) return CopyStep{CopyEvent::commentWithoutEnd, p, {}};
+            reader.position = cr + 2;
+            return CopyStep{CopyEvent::comment, p, lineFrom(buffer, p, cr)};
+        }
+        if (first == '-' && byteAt(buffer, p + 1) != 'S') return CopyStep{CopyEvent::dashLine, p, {}};
+    }
+    // A line up to its CR; one that the buffer ends inside is neither written
+    // nor run. The byte behind the CR, normally LF, is stepped over unseen.
+    std::int32_t cr = nextCarriageReturn(buffer, p);
+    if (cr == 0) return CopyStep{CopyEvent::lineWithoutEnd, p, {}};
+    reader.position = cr + 2;
+    reader.lineDue = false;
+    return CopyStep{CopyEvent::line, p, lineFrom(buffer, p, cr)};
+}
+
+void copySection(const SelectionBuffer& buffer, std::int32_t scanPosition, BatchFile& batch) {
+    CopyReader reader = startCopy(buffer, scanPosition);
+    for (;;) {
+        CopyStep step = nextCopyStep(reader);
+        switch (step.event) {
+            case CopyEvent::line: handleLine(step.text, batch); break;
+            case CopyEvent::comment: break;
+            case CopyEvent::endMark:
+            case CopyEvent::dashLine: endRun();
+            case CopyEvent::lineWithoutEnd: raiseRunError(runError::badArgument, site::lineWithoutEnd);
+            case CopyEvent::commentWithoutEnd: raiseRunError(runError::badArgument, site::commentWithoutEnd);
         }
     }
 }
