@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "platform/posix_faults.h"
 #include "platform/posix_keys.h"
+#include "platform/posix_stat.h"
 #include "platform/posix_terminal.h"
 #include "platform/zone_file.h"
 
@@ -40,11 +41,6 @@ constexpr int takenSignals[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ};
 constexpr int takenCount = sizeof takenSignals / sizeof takenSignals[0];
 struct sigaction foundActions[takenCount];
 bool signalsTaken;
-
-// fstat itself, as the C library does it, but with the empty path from our
-// own data: the library's would touch a page of its read-only data, and the
-// kernel maps a dozen more around it.
-int statOf(int fd, struct stat& st) { return ::fstatat(fd, "", &st, AT_EMPTY_PATH); }
 
 bool isPlainFile(int fd) {
     struct stat st;

@@ -14,7 +14,6 @@
 #include <locale.h>
 #include <poll.h>
 #include <signal.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
@@ -24,6 +23,7 @@
 #include <unistd.h>
 
 #include "app/bytes.h"
+#include "platform/posix_stat.h"
 
 namespace nubo::platform::terminal {
 namespace {
@@ -39,12 +39,11 @@ constexpr long keyPauseNs = 250L * 1000 * 1000;
 char output[4096];
 std::size_t outputUsed;
 
-bool outputIsTerminal;
 bool escapesAllowed;  // a terminal that is not a dumb one
-bool convertToUtf8;
+// Whether text is shown in UTF-8 is decided at the first byte that needs it:
+// most runs show ASCII alone and never pay for the locale and the converter.
+enum class Conversion { undecided, toUtf8, none } conversion = Conversion::none;
 iconv_t toUtf8 = reinterpret_cast<iconv_t>(-1);
-bool holdingLead;
-std::uint8_t heldLead;
 
 std::uint8_t lineCount = 25;
 bool positionKnown;  // the last cursor query was answered
@@ -57,6 +56,13 @@ void put(const char* bytes, std::size_t count) {
 }
 
 void putByte(std::uint8_t byte) { put(reinterpret_cast<const char*>(&byte), 1); }
+
+// A number in at least two decimal digits, as a cursor position is sent.
+void putNumber(unsigned value) {
+    if (value >= 100) putByte(static_cast<std::uint8_t>('0' + value / 100));
+    putByte(static_cast<std::uint8_t>('0' + value / 10 % 10));
+    putByte(static_cast<std::uint8_t>('0' + value % 10));
+}
 
 // One Shift-JIS character (one or two bytes) in UTF-8. A byte that code page
 // 932 does not know is shown as "?", one for each column it takes.
@@ -85,6 +91,14 @@ bool localeIsUtf8() {
         return ::strcasestr(name, ".utf-8") != nullptr || ::strcasestr(name, ".utf8") != nullptr;
     }
     return false;
+}
+
+bool convertsToUtf8() {
+    if (conversion == Conversion::undecided) {
+        if (localeIsUtf8()) toUtf8 = ::iconv_open("UTF-8", "CP932");
+        conversion = toUtf8 != reinterpret_cast<iconv_t>(-1) ? Conversion::toUtf8 : Conversion::none;
+    }
+    return conversion == Conversion::toUtf8;
 }
 
 // --- Raw mode --------------------------------------------------------------
@@ -157,13 +171,15 @@ private:
     bool entered = false;
 };
 
-// Standard input and output are the same terminal, and NUBO may read it: a
-// program in the background would be stopped by reading.
+// Standard input is a terminal that NUBO may read: a program in the
+// background would be stopped by reading.
+bool inputInForeground() { return isTerminal(STDIN_FILENO) && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp(); }
+
+// Standard input and output are the same terminal, and NUBO may read it.
 bool mayAskTerminal() {
-    if (!escapesAllowed || !isTerminal(STDIN_FILENO)) return false;
-    if (::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) return false;
+    if (!escapesAllowed || !inputInForeground()) return false;
     struct stat in, out;
-    if (::fstat(STDIN_FILENO, &in) != 0 || ::fstat(STDOUT_FILENO, &out) != 0) return false;
+    if (statOf(STDIN_FILENO, in) != 0 || statOf(STDOUT_FILENO, out) != 0) return false;
     return in.st_rdev == out.st_rdev;
 }
 
@@ -247,14 +263,10 @@ bool isTerminal(int fd) {
 }
 
 void setUp() {
-    outputIsTerminal = isTerminal(STDOUT_FILENO);
-    if (!outputIsTerminal) return;
+    if (!isTerminal(STDOUT_FILENO)) return;
     const char* term = ::getenv("TERM");
     escapesAllowed = term == nullptr || ::strcmp(term, "dumb") != 0;
-    if (localeIsUtf8()) {
-        toUtf8 = ::iconv_open("UTF-8", "CP932");
-        convertToUtf8 = toUtf8 != reinterpret_cast<iconv_t>(-1);
-    }
+    conversion = Conversion::undecided;
     // The window's size found at start stays for the whole run.
     winsize size = {};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0)
@@ -264,23 +276,21 @@ void setUp() {
 void emitRaw(Bytes bytes) { put(reinterpret_cast<const char*>(bytes.data()), bytes.size()); }
 
 void emitText(Bytes bytes) {
-    if (!convertToUtf8) {
+    std::size_t i = 0;
+    while (i < bytes.size() && bytes[i] < 0x80) ++i;
+    if (i == bytes.size() || !convertsToUtf8()) {
         emitRaw(bytes);
         return;
     }
-    for (std::uint8_t byte : bytes) {
-        if (holdingLead) {
-            holdingLead = false;
-            const std::uint8_t pair[2] = {heldLead, byte};
-            putConverted(pair, 2);
-        } else if (isLeadByte(byte)) {
-            holdingLead = true;
-            heldLead = byte;
-        } else if (byte < 0x80) {
+    emitRaw(bytes.first(i));
+    while (i < bytes.size()) {
+        std::uint8_t byte = bytes[i];
+        std::size_t count = isLeadByte(byte) && i + 1 < bytes.size() ? 2 : 1;
+        if (byte < 0x80)
             putByte(byte);
-        } else {
-            putConverted(&byte, 1);
-        }
+        else
+            putConverted(&bytes[i], count);
+        i += count;
     }
 }
 
@@ -328,9 +338,11 @@ Cursor readCursor() {
 
 void placeCursor(std::uint8_t row, std::uint8_t column) {
     if (!positionKnown || !escapesAllowed) return;
-    char text[24];
-    int n = ::snprintf(text, sizeof text, "\x1b[%02u;%02uH", unsigned{row}, unsigned{column});
-    put(text, static_cast<std::size_t>(n));
+    put("\x1b[", 2);
+    putNumber(row);
+    put(";", 1);
+    putNumber(column);
+    put("H", 1);
 }
 
 void showCursor() {
@@ -339,7 +351,7 @@ void showCursor() {
 }
 
 void waitForKey() {
-    if (!isTerminal(STDIN_FILENO) || ::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) {
+    if (!inputInForeground()) {
         flush();
         return;
     }

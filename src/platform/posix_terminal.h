@@ -8,7 +8,7 @@
 
 namespace nubo::platform::terminal {
 
-// Once, at start: the locale's character set and the terminal's window size.
+// Once, at start: whether standard output is a terminal, and its window size.
 void setUp();
 
 // Whether the descriptor is a terminal (isatty, through the ioctl that the
@@ -18,8 +18,8 @@ bool isTerminal(int fd);
 // Bytes to standard output exactly as they are.
 void emitRaw(Bytes bytes);
 // The program's Shift-JIS text for a person to read: on a terminal whose
-// character set is UTF-8 it is converted, elsewhere it goes as it is. A lead
-// byte at the end waits for the second byte of its character.
+// character set is UTF-8 it is converted, elsewhere it goes as it is. The
+// text holds whole characters.
 void emitText(Bytes bytes);
 // Writes what is buffered; before anything else can write to the terminal.
 void flush();
