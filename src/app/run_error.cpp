@@ -112,15 +112,6 @@ std::size_t textLength(const char* text) {
     return n;
 }
 
-void writeDirect(Bytes bytes) { platform::writeDirect(bytes); }
-
-// Every line break of the report moves the output position one row down, so
-// that the cursor put back at the end stands below the report, not on it.
-void writeLineEnd() {
-    writeDirect(bytesOf("\r\n"));
-    noteReportLineBreak();
-}
-
 void writeHex4(std::uint16_t value) {
     constexpr char digits[] = "0123456789ABCDEF";
     std::uint8_t text[4];
@@ -128,7 +119,7 @@ void writeHex4(std::uint16_t value) {
         text[i] = static_cast<std::uint8_t>(digits[value & 0x0F]);
         value = static_cast<std::uint16_t>(value >> 4);
     }
-    writeDirect(Bytes(text, 4));
+    platform::writeDirect(Bytes(text, 4));
 }
 
 bool isFatal(RunError code) { return code >= 0x9800 && code <= 0x98FF; }
@@ -175,26 +166,26 @@ void resetRunErrors() { raised = false; }
 void raiseRunError(RunError code, ErrorSite where) {
     raised = true;
     if (isStartUpFailure(code)) {
-        writeLineEnd();
-        writeDirect(bytesOf("run-time error "));
-        writeDirect(runErrorText(code));
-        writeLineEnd();
+        reportLineBreak();
+        platform::writeDirect(bytesOf("run-time error "));
+        platform::writeDirect(runErrorText(code));
+        reportLineBreak();
         platform::exitProcess(255);
     }
-    writeLineEnd();
-    writeDirect(runErrorText(code));
-    writeLineEnd();
+    reportLineBreak();
+    platform::writeDirect(runErrorText(code));
+    reportLineBreak();
     if (isFatal(code)) {
         closeOpenFiles();
         platform::exitProcess(0);
     }
-    writeDirect(bytesOf("module="));
-    writeDirect(bytesOf(moduleName));
-    writeDirect(bytesOf(" at address "));
+    platform::writeDirect(bytesOf("module="));
+    platform::writeDirect(bytesOf(moduleName));
+    platform::writeDirect(bytesOf(" at address "));
     writeHex4(where.segment);
-    writeDirect(bytesOf(":"));
+    platform::writeDirect(bytesOf(":"));
     writeHex4(where.offset);
-    writeLineEnd();
+    reportLineBreak();
     endRun();
 }
 

@@ -34,12 +34,10 @@ std::int32_t scanPosition;
 void waitForKeyAfterError() {
     const ConsoleState& console = consoleState();
     if (!runErrorRaised() || !console.inputIsConsole || !console.outputIsConsole) return;
-    platform::writeDirect(bytesOf("\r\n"));
-    noteReportLineBreak();
+    reportLineBreak();
     platform::writeDirect(bytesOf(pressKeyMessage));
     platform::waitForKey();
-    platform::writeDirect(bytesOf("\r\n"));
-    noteReportLineBreak();
+    reportLineBreak();
 }
 
 }  // namespace

@@ -103,7 +103,8 @@ void restoreScreen() {
     platform::restoreDisplay();
 }
 
-void noteReportLineBreak() {
+void reportLineBreak() {
+    platform::writeDirect(bytesOf("\r\n"));
     if (!state.outputIsConsole) return;
     state.column = 1;
     if (state.row < lastTextRow()) ++state.row;

@@ -29,9 +29,10 @@ void retakeScreen();
 // At the end of the run.
 void restoreScreen();
 
-// The error report writes its own line breaks past the line output: each moves
-// the output position to column 1 of the next row (staying on the last text
-// row, where the console scrolls by itself).
-void noteReportLineBreak();
+// The error report writes its own line breaks (CR LF, straight to the console)
+// past the line output: each moves the output position to column 1 of the
+// next row (staying on the last text row, where the console scrolls by
+// itself), so that the cursor put back at the end stands below the report.
+void reportLineBreak();
 
 }  // namespace nubo
