@@ -13,8 +13,10 @@
 
 #include <cstdint>
 
+#include "app/bytes.h"
 #include "app/run_sequence.h"
 #include "platform/platform.h"
+#include "platform/win32_command_line.h"
 
 namespace nubo::platform {
 namespace {
@@ -34,8 +36,6 @@ bool isConsoleHandle(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
 }
 
-constexpr bool isLead(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // Shift-JIS on a console: code page 932 turned into UTF-16 and written with
 // the console's wide-character output, whatever code page the console uses.
 void writeConsoleText(HANDLE console, const std::uint8_t* bytes, std::size_t count) {
@@ -48,7 +48,7 @@ void writeConsoleText(HANDLE console, const std::uint8_t* bytes, std::size_t cou
     // The text must not end inside a double-byte character.
     std::size_t whole = 0;
     while (whole < size) {
-        std::size_t length = isLead(text[whole]) ? 2 : 1;
+        std::size_t length = isLeadByte(text[whole]) ? 2 : 1;
         if (whole + length > size) break;
         whole += length;
     }
@@ -181,6 +181,9 @@ bool isOutOfMemory(DWORD error) {
 
 // The interpreter: ComSpec (any case), else cmd.exe in the system folder.
 bool findInterpreter(char* into, DWORD size) {
+    // A successful call need not clear the last error, which tells an empty
+    // value from a missing one.
+    ::SetLastError(ERROR_SUCCESS);
     DWORD n = ::GetEnvironmentVariableA("ComSpec", into, size);
     if (n > 0 && n < size) return true;
     if (n == 0 && ::GetLastError() != ERROR_ENVVAR_NOT_FOUND) {
@@ -236,18 +239,8 @@ void exitProcess(std::uint8_t code) {
 }
 
 Bytes commandTail() {
-    // The command line behind the program's name, found by the rule Windows
-    // itself uses for the name: up to the closing quote when it begins with
-    // one, else up to the first blank or tab.
     static std::uint8_t tail[127];
-    const char* line = ::GetCommandLineA();
-    if (*line == '"') {
-        ++line;
-        while (*line != 0 && *line != '"') ++line;
-        if (*line == '"') ++line;
-    } else {
-        while (*line != 0 && *line != ' ' && *line != '\t') ++line;
-    }
+    const char* line = behindProgramName(::GetCommandLineA());
     std::size_t size = 0;
     while (line[size] != 0 && size < sizeof tail - 1) {
         tail[size] = static_cast<std::uint8_t>(line[size]);
@@ -339,10 +332,7 @@ TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t 
 }
 
 Fault cutFile(FileHandle file) {
-    HANDLE handle = handleOf(file);
-    LARGE_INTEGER start{};
-    if (!::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) return lastFault();
-    if (!::SetEndOfFile(handle)) return lastFault();
+    if (!::SetEndOfFile(handleOf(file))) return lastFault();
     return Fault::none;
 }
 

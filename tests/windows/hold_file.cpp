@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "platform/win32_command_line.h"
+
 namespace {
 
 // Splits one blank-separated word off the front of a command line.
@@ -25,8 +27,7 @@ const char* skipWord(const char* line, std::string* word) {
 
 int main() {
     std::string file, mode;
-    const char* line = skipWord(::GetCommandLineA(), nullptr);
-    line = skipWord(line, &file);
+    const char* line = skipWord(nubo::platform::behindProgramName(::GetCommandLineA()), &file);
     line = skipWord(line, &mode);
     std::string command = line;
 

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/win32_command_line.h"
+
 namespace {
 
 std::string readWhole(const std::string& name, bool& found) {
@@ -48,16 +50,7 @@ int main() {
         ::FindClose(search);
     }
 
-    // The command line behind the program's name, as Windows splits it off.
-    const char* line = ::GetCommandLineA();
-    if (*line == '"') {
-        ++line;
-        while (*line != 0 && *line != '"') ++line;
-        if (*line == '"') ++line;
-    } else {
-        while (*line != 0 && *line != ' ' && *line != '\t') ++line;
-    }
-    std::string rest(line);
+    std::string rest(nubo::platform::behindProgramName(::GetCommandLineA()));
     std::string text;
     if (rest.rfind(" /C ", 0) == 0)
         text = rest.substr(4);

@@ -4,6 +4,9 @@
 # date of each run; it is built here as a host project of its own.
 add_executable(nubo_record windows/record_command.cpp)
 add_executable(nubo_hold windows/hold_file.cpp)
+# Both split their command line as nubo.exe does.
+target_include_directories(nubo_record PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(nubo_hold PRIVATE ${CMAKE_SOURCE_DIR}/src)
 
 include(ExternalProject)
 set(nubo_wine_runner_dir ${CMAKE_BINARY_DIR}/wine-runner)
