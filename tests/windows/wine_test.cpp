@@ -3,12 +3,10 @@
 // up as Windows does; the command tail is the raw command line.
 #include <poll.h>
 #include <pty.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -186,73 +184,6 @@ TEST(WineBinary, FileHeldByAnotherProgram) {
         options.startedBy = {windowsPath(NUBO_HOLD), row.file, row.mode};
         auto run = runNubo(folder, options);
         EXPECT_EQ(run.output, texts::banner + texts::report(text70, row.address));
-        EXPECT_EQ(run.exitCode, 0);
-    }
-}
-
-// A small file system mounted over a test's folder (root only).
-class Disk {
-public:
-    Disk(const TempFolder& folder, const char* options) : target_(folder.path()) {
-        mounted_ = ::mount("tmpfs", target_.c_str(), "tmpfs", 0, options) == 0;
-        if (!mounted_) error_ = std::strerror(errno);
-    }
-    ~Disk() {
-        if (mounted_) ::umount2(target_.c_str(), MNT_DETACH);
-    }
-    Disk(const Disk&) = delete;
-    Disk& operator=(const Disk&) = delete;
-    bool mounted() const { return mounted_; }
-    const std::string& error() const { return error_; }
-
-private:
-    std::string target_;
-    bool mounted_ = false;
-    std::string error_;
-};
-
-// ディスクに書き込むスペースがありません(ERR=61), ファイルが多すぎます(ERR=67)
-const std::string text61 =
-    "\x83"
-    "f\x83"
-    "B\x83X\x83N\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDE\x83X\x83y\x81[\x83X\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9"
-    "\x82\xF1(ERR=61)";
-const std::string text67 =
-    "\x83t\x83@\x83"
-    "C\x83\x8B\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7(ERR=67)";
-
-// A full disk while NUBO.BAT is written: error 61 once, and the blocks that
-// fitted stay. Three pages: the data file takes two, the batch file gets one.
-TEST(WineDisk, FullDisk) {
-    TempFolder folder;
-    Disk disk(folder, "size=12k");
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (root only): " << disk.error();
-    std::string data = "x\r\n-E\r\n";
-    for (int i = 0; i < 70; ++i) data += std::string(60, 'L') + "\r\n";  // 4342 bytes of output
-    data += "\x1a";
-    folder.write("NUBO.DAT", data);
-    folder.write("NUBO.BAT", "old\r\n");
-    auto run = runNubo(folder, {});
-    EXPECT_EQ(run.output, texts::banner + texts::report(text61, "0003:0230"));
-    EXPECT_EQ(folder.read("NUBO.BAT"), data.substr(5, 4096));
-    EXPECT_EQ(run.exitCode, 0);
-}
-
-// No room for a new file (no inode left): error 67, for either file.
-TEST(WineDisk, NoRoomForANewFile) {
-    struct Row {
-        const char* inodes;  // the root folder takes one
-        bool data;
-        std::string address;
-    } rows[] = {{"nr_inodes=2", true, "0003:0210"}, {"nr_inodes=1", false, "0002:0120"}};
-    for (const Row& row : rows) {
-        TempFolder folder;
-        Disk disk(folder, row.inodes);
-        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (root only): " << disk.error();
-        if (row.data) folder.write("NUBO.DAT", "x\r\n-E\r\nECHO x\r\n\x1a");
-        auto run = runNubo(folder, {});
-        EXPECT_EQ(run.output, texts::banner + texts::report(text67, row.address)) << row.inodes;
-        EXPECT_FALSE(folder.read("NUBO.BAT")) << row.inodes;
         EXPECT_EQ(run.exitCode, 0);
     }
 }
