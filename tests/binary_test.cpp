@@ -67,7 +67,7 @@ TEST(Binary, ComspecNamesTheInterpreter) {
 // would let write it, sees what a normal user sees.
 TEST(Binary, ReadOnlyBatchFileForRootAndForAUser) {
     std::vector<std::optional<unsigned>> users = {std::nullopt};
-    if (::geteuid() == 0) users.push_back(65534u);  // nobody
+    if (::geteuid() == 0) users.push_back(testing::nobody);
     for (const auto& user : users) {
         TempFolder folder;
         ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);

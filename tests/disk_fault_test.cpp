@@ -1,22 +1,20 @@
-// Real faults of the file system under the real binary: a full disk, a file
-// size limit, no inode left, a read-only file system, a running program, a
-// folder the user may not write. Mounting needs root; those cases say so
-// when they cannot run.
-#include <errno.h>
+// Real faults of the file system under the real binary: a file size limit, a
+// read-only file system, a running program, a folder the user may not write
+// (a full disk and no inode left: disk_full_test.cpp). Mounting needs root;
+// those cases say so when they cannot run.
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "disk.h"
 #include "run_binary.h"
 #include "texts.h"
 
@@ -24,63 +22,12 @@ namespace nubo {
 namespace {
 
 using testing::BinaryOptions;
+using testing::dataOfLines;
+using testing::inFolder;
+using testing::Mount;
 using testing::runNubo;
+using testing::shortData;
 using testing::TempFolder;
-
-const std::string shortData = "x\r\n-E\r\nECHO x\r\n\x1a";
-
-// A default section of this many 60-byte lines; the batch file gets 2 + 62n
-// bytes.
-std::string dataOfLines(int lines) {
-    std::string data = "x\r\n-E\r\n";
-    for (int i = 0; i < lines; ++i) data += std::string(60, 'L') + "\r\n";
-    return data + "\x1a";
-}
-
-// A file system mounted on a folder for the time of a test.
-class Mount {
-public:
-    Mount(const std::string& target, const char* type, const char* options, unsigned long flags = 0) : target_(target) {
-        ::mkdir(target.c_str(), 0755);
-        mounted_ = ::mount(type, target.c_str(), type, flags, options) == 0;
-        if (!mounted_) error_ = std::strerror(errno);
-    }
-    // A read-only view of a folder: a bind mount, remounted read-only.
-    static Mount readOnlyView(const std::string& folder, const std::string& target) {
-        Mount view(target, folder);
-        return view;
-    }
-    ~Mount() {
-        if (mounted_) ::umount2(target_.c_str(), MNT_DETACH);
-    }
-    Mount(Mount&& other) noexcept : target_(other.target_), mounted_(other.mounted_), error_(other.error_) {
-        other.mounted_ = false;
-    }
-
-    bool mounted() const { return mounted_; }
-    const std::string& error() const { return error_; }
-
-private:
-    Mount(const std::string& target, const std::string& source) : target_(target) {
-        ::mkdir(target.c_str(), 0755);
-        mounted_ = ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-                   ::mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-        if (!mounted_) error_ = std::strerror(errno);
-    }
-
-    std::string target_;
-    bool mounted_ = false;
-    std::string error_;
-};
-
-// NUBO started in a folder below the temporary one.
-BinaryOptions inFolder(const std::string& name) {
-    BinaryOptions options;
-    options.inChild = [name] {
-        if (::chdir(name.c_str()) != 0) ::_exit(123);
-    };
-    return options;
-}
 
 TEST(DiskFault, FileSizeLimitIsAFullDisk) {
     // 1242 bytes of output; the limit stops a write part of the way.
@@ -102,42 +49,6 @@ TEST(DiskFault, FileSizeLimitIsAFullDisk) {
         auto run = runNubo(folder, options);
         EXPECT_EQ(run.output, texts::banner + texts::report(texts::error61, row.address)) << row.limit;
         EXPECT_EQ(folder.read("NUBO.BAT"), dataOfLines(20).substr(5, row.limit)) << row.limit;
-        EXPECT_EQ(run.exitCode, 0);
-    }
-}
-
-TEST(DiskFault, FullDisk) {
-    TempFolder folder;
-    // Three pages: the data file takes two, the batch file gets one.
-    Mount disk(folder / "disk", "tmpfs", "size=12k");
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (root only): " << disk.error();
-    std::string data = dataOfLines(70);  // 4348 bytes, 4342 of output
-    folder.write("disk/NUBO.DAT", data);
-    folder.write("disk/NUBO.BAT", "old\r\n");
-    auto run = runNubo(folder, inFolder("disk"));
-    EXPECT_EQ(run.output, texts::banner + texts::report(texts::error61, "0003:0230"));
-    EXPECT_EQ(folder.read("disk/NUBO.BAT"), data.substr(5, 4096));
-    EXPECT_EQ(run.exitCode, 0);
-}
-
-TEST(DiskFault, NoInodeLeftForANewFile) {
-    struct Row {
-        const char* what;
-        const char* inodes;  // the root folder takes one
-        bool data;
-        std::string output;
-    } rows[] = {
-        {"no room for NUBO.BAT", "nr_inodes=2", true, texts::banner + texts::report(texts::error67, "0003:0210")},
-        {"no room for NUBO.DAT", "nr_inodes=1", false, texts::banner + texts::report(texts::error67, "0002:0120")},
-    };
-    for (const Row& row : rows) {
-        TempFolder folder;
-        Mount disk(folder / "disk", "tmpfs", row.inodes);
-        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (root only): " << disk.error();
-        if (row.data) folder.write("disk/NUBO.DAT", shortData);
-        auto run = runNubo(folder, inFolder("disk"));
-        EXPECT_EQ(run.output, row.output) << row.what;
-        EXPECT_FALSE(folder.read("disk/NUBO.BAT")) << row.what;
         EXPECT_EQ(run.exitCode, 0);
     }
 }
@@ -209,9 +120,7 @@ TEST(DiskFault, FolderTheUserMayNotWrite) {
         ::chmod((folder / "NUBO.DAT").c_str(), 0644);
         ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
         BinaryOptions options;
-        options.inChild = [] {
-            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(124);
-        };
+        if (::geteuid() == 0) options.asUser = testing::nobody;
         auto run = runNubo(folder, options);
         EXPECT_EQ(run.output, row.output) << row.what;
         EXPECT_FALSE(folder.read("NUBO.BAT")) << row.what;

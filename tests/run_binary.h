@@ -59,6 +59,9 @@ struct BinaryOptions {
     std::optional<unsigned> asUser;
 };
 
+// The unprivileged user and group id "nobody", for asUser.
+inline constexpr unsigned nobody = 65534;
+
 BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options);
 
 // The pieces runNubo is made of, for the other launchers: this process's

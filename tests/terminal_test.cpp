@@ -10,11 +10,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,18 +23,17 @@
 #include "run_binary.h"
 #include "texts.h"
 
-extern char** environ;
-
 namespace nubo {
 namespace {
 
 using testing::TempFolder;
 
-// The program's texts as a UTF-8 terminal shows them.
-const std::string bannerLine = "NUBO Ver.1.02 (C) 2026 NUBO developers";
+// The program's texts as a UTF-8 terminal shows them (the banner is ASCII:
+// texts::banner).
 const std::string noSectionUtf8 = "該当するデータがありません。";
 const std::string invalidUtf8 = "NUBO.DATが不正です。";
 const std::string error75Utf8 = "パス名が不適切です(ERR=75)";
+const std::string report75Utf8 = texts::report(error75Utf8, "0003:0210");  // a read-only NUBO.BAT
 const std::string pressKeyUtf8 = "何かキーを押してください";
 const std::string query = "\x1b[6n";
 const std::string cursorOn = "\x1b[?25h";
@@ -70,15 +69,11 @@ public:
         ::tcgetattr(slave_, &settingsAtStart_);
         ::fcntl(master_, F_SETFL, O_NONBLOCK);
 
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) {
-            std::string entry = *e;
-            std::string name = entry.substr(0, entry.find('='));
-            if (name == "COMSPEC" || name == "NUBO_GRPH" || name == "TERM" || name == "LANG" ||
-                name.rfind("LC_", 0) == 0)
-                continue;
-            env.push_back(entry);
-        }
+        // The caller's terminal and locale do not reach NUBO: only the options'.
+        testing::BinaryOptions clean;
+        clean.env = options.env;
+        clean.unsetEnv = {"TERM", "LANG", "LC_ALL", "LC_CTYPE"};
+        std::vector<std::string> env = testing::cleanEnvironment(clean);
         for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
@@ -214,7 +209,7 @@ TEST(Terminal, MessagesInUtf8AtTheAnsweredPosition) {
     ASSERT_TRUE(terminal.waitFor(query));
     terminal.type(answer(5, 1));
     EXPECT_EQ(terminal.finish(), 0);
-    EXPECT_EQ(terminal.output, query + bannerLine + "\r\n" + noSectionUtf8 + "\r\n" + place("07;01") + cursorOn);
+    EXPECT_EQ(terminal.output, query + texts::banner + noSectionUtf8 + "\r\n" + place("07;01") + cursorOn);
     EXPECT_EQ(folder.read("NUBO.BAT"), "");
     EXPECT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart()));
 }
@@ -226,18 +221,18 @@ TEST(Terminal, WrapAndScrollFollowTheAnsweredPosition) {
         int row, column;
         std::string output;
     } rows[] = {
-        {3, 1, bannerLine + "\r\n" + invalidUtf8 + "\r\n" + place("05;01")},
+        {3, 1, texts::banner + invalidUtf8 + "\r\n" + place("05;01")},
         // 38 characters from column 43 fill the row to column 80: no empty row.
-        {3, 43, bannerLine + "\r\n" + invalidUtf8 + "\r\n" + place("05;01")},
+        {3, 43, texts::banner + invalidUtf8 + "\r\n" + place("05;01")},
         {3, 44,
-         bannerLine.substr(0, 37) + "\r\n" + bannerLine.substr(37) + "\r\n" + invalidUtf8 + "\r\n" + place("06;01")},
+         texts::banner.substr(0, 37) + "\r\n" + texts::banner.substr(37) + invalidUtf8 + "\r\n" + place("06;01")},
         // A wide terminal's cursor past column 80.
-        {3, 100, "\r\n" + bannerLine + "\r\n" + invalidUtf8 + "\r\n" + place("06;01")},
+        {3, 100, "\r\n" + texts::banner + invalidUtf8 + "\r\n" + place("06;01")},
         // The bottom row: each line break scrolls and the row stays.
-        {24, 1, bannerLine + "\r\n" + invalidUtf8 + "\r\n" + place("24;01")},
-        {23, 1, bannerLine + "\r\n" + invalidUtf8 + "\r\n" + place("24;01")},
+        {24, 1, texts::banner + invalidUtf8 + "\r\n" + place("24;01")},
+        {23, 1, texts::banner + invalidUtf8 + "\r\n" + place("24;01")},
         // Outside the window: no position to trust, so none is set.
-        {30, 1, bannerLine + "\r\n" + invalidUtf8 + "\r\n"},
+        {30, 1, texts::banner + invalidUtf8 + "\r\n"},
     };
     for (const Row& row : rows) {
         TempFolder folder;  // no data file: the invalid-data message
@@ -257,13 +252,11 @@ TEST(Terminal, NoAnswerOrNoQuery) {
         TerminalOptions options;
         std::string output;
     } rows[] = {
-        {"a terminal that does not answer", {}, query + bannerLine + "\r\n" + noSectionUtf8 + "\r\n" + cursorOn},
-        {"a dumb terminal",
-         {24, 80, {{"TERM", "dumb"}, {"LANG", "C.UTF-8"}}},
-         bannerLine + "\r\n" + noSectionUtf8 + "\r\n"},
+        {"a terminal that does not answer", {}, query + texts::banner + noSectionUtf8 + "\r\n" + cursorOn},
+        {"a dumb terminal", {24, 80, {{"TERM", "dumb"}, {"LANG", "C.UTF-8"}}}, texts::banner + noSectionUtf8 + "\r\n"},
         {"input redirected",
          {24, 80, {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}}, true},
-         bannerLine + "\r\n" + noSectionUtf8 + "\r\n" + cursorOn},
+         texts::banner + noSectionUtf8 + "\r\n" + cursorOn},
     };
     for (const Row& row : rows) {
         TempFolder folder;
@@ -294,22 +287,35 @@ TEST(Terminal, TheLocaleDecidesTheCharacterSet) {
         options.env["TERM"] = "dumb";
         Terminal terminal(folder, options);
         EXPECT_EQ(terminal.finish(), 0);
-        EXPECT_EQ(terminal.output, bannerLine + "\r\n" + rows[i].message + "\r\n") << "row " << i;
+        EXPECT_EQ(terminal.output, texts::banner + rows[i].message + "\r\n") << "row " << i;
     }
 }
 
-// A read-only NUBO.BAT: the report, the key wait, the cursor back at the
-// output position.
-std::string reportAndWait() {
-    return bannerLine + "\r\n" + "\r\n" + error75Utf8 + "\r\nmodule=NUBO102  at address 0003:0210\r\n" + "\r\n" +
-           pressKeyUtf8;
-}
-
+// A read-only NUBO.BAT: error 75 and, on a terminal, the key wait.
 void makeReadOnlyBatchFile(const TempFolder& folder) {
     folder.write("NUBO.DAT", "x\r\n-E\r\nA\r\n\x1a");
     folder.write("NUBO.BAT", "kept\r\n");
     ASSERT_EQ(::chmod((folder / "NUBO.BAT").c_str(), 0444), 0);
 }
+
+// NUBO started on a read-only NUBO.BAT, with its banner on row 5, and played
+// up to the key wait after the report.
+::testing::AssertionResult reachTheKeyWait(const TempFolder& folder, std::optional<Terminal>& terminal) {
+    makeReadOnlyBatchFile(folder);
+    if (::testing::Test::HasFatalFailure()) return ::testing::AssertionFailure() << "no read-only NUBO.BAT";
+    terminal.emplace(folder, TerminalOptions{});
+    if (!terminal->waitFor(query)) return ::testing::AssertionFailure() << "no cursor query: " << terminal->output;
+    terminal->type(answer(5, 1));
+    if (!terminal->waitFor(pressKeyUtf8)) return ::testing::AssertionFailure() << "no key wait: " << terminal->output;
+    return ::testing::AssertionSuccess();
+}
+
+// All NUBO writes from there on, a key typed: the report, the key wait, the
+// cursor back at the output position. Banner on row 5; each of the report's
+// three line breaks and the wait's two count one row: the position ends on
+// row 11, below it all.
+const std::string keyWaitOutput =
+    query + texts::banner + report75Utf8 + "\r\n" + pressKeyUtf8 + "\r\n" + place("11;01") + cursorOn;
 
 TEST(Terminal, ReportThenOneKeyUnechoed) {
     struct Row {
@@ -323,83 +329,60 @@ TEST(Terminal, ReportThenOneKeyUnechoed) {
     };
     for (const Row& row : rows) {
         TempFolder folder;
-        makeReadOnlyBatchFile(folder);
-        Terminal terminal(folder, {});
-        ASSERT_TRUE(terminal.waitFor(query));
-        terminal.type(answer(5, 1));
-        ASSERT_TRUE(terminal.waitFor(pressKeyUtf8)) << terminal.output;
-        EXPECT_TRUE(terminal.stillRunsAfter(500)) << row.what;
+        std::optional<Terminal> terminal;
+        ASSERT_TRUE(reachTheKeyWait(folder, terminal)) << row.what;
+        EXPECT_TRUE(terminal->stillRunsAfter(500)) << row.what;
         // Raw and unechoed while it waits.
-        EXPECT_EQ(terminal.settings().c_lflag & (ICANON | ECHO), 0u) << row.what;
-        terminal.type(row.key);
-        EXPECT_EQ(terminal.finish(), 0) << row.what;
-        // Banner on row 5; each of the report's three line breaks and the
-        // wait's two count one row: the position ends on row 11, below it all.
-        EXPECT_EQ(terminal.output, query + reportAndWait() + "\r\n" + place("11;01") + cursorOn) << row.what;
-        EXPECT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart())) << row.what;
-        EXPECT_EQ(terminal.inputLeft(), "") << row.what;
+        EXPECT_EQ(terminal->settings().c_lflag & (ICANON | ECHO), 0u) << row.what;
+        terminal->type(row.key);
+        EXPECT_EQ(terminal->finish(), 0) << row.what;
+        EXPECT_EQ(terminal->output, keyWaitOutput) << row.what;
+        EXPECT_TRUE(sameSettings(terminal->settings(), terminal->settingsAtStart())) << row.what;
+        EXPECT_EQ(terminal->inputLeft(), "") << row.what;
         EXPECT_EQ(folder.read("NUBO.BAT"), "kept\r\n");
     }
 }
 
 TEST(Terminal, KeysTypedBeforeTheWaitAreThrownAway) {
     TempFolder folder;
-    makeReadOnlyBatchFile(folder);
-    Terminal terminal(folder, {});
-    ASSERT_TRUE(terminal.waitFor(query));
-    terminal.type(answer(5, 1));
-    ASSERT_TRUE(terminal.waitFor(pressKeyUtf8));
-    terminal.type("ab");  // during the pause that comes before the wait
-    EXPECT_TRUE(terminal.stillRunsAfter(800));
-    terminal.type("c");
-    EXPECT_EQ(terminal.finish(), 0);
-    EXPECT_EQ(terminal.output, query + reportAndWait() + "\r\n" + place("11;01") + cursorOn);
-    EXPECT_EQ(terminal.inputLeft(), "");
+    std::optional<Terminal> terminal;
+    ASSERT_TRUE(reachTheKeyWait(folder, terminal));
+    terminal->type("ab");  // during the pause that comes before the wait
+    EXPECT_TRUE(terminal->stillRunsAfter(800));
+    terminal->type("c");
+    EXPECT_EQ(terminal->finish(), 0);
+    EXPECT_EQ(terminal->output, keyWaitOutput);
+    EXPECT_EQ(terminal->inputLeft(), "");
 }
 
 TEST(Terminal, ASignalDuringTheWaitLeavesTheSettingsAsFound) {
     TempFolder folder;
-    makeReadOnlyBatchFile(folder);
-    Terminal terminal(folder, {});
-    ASSERT_TRUE(terminal.waitFor(query));
-    terminal.type(answer(5, 1));
-    ASSERT_TRUE(terminal.waitFor(pressKeyUtf8));
-    ASSERT_TRUE(terminal.stillRunsAfter(500));
-    ASSERT_EQ(terminal.settings().c_lflag & (ICANON | ECHO), 0u);
-    ::kill(terminal.child(), SIGTERM);
-    EXPECT_EQ(terminal.finish(), -SIGTERM);
-    EXPECT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart()));
+    std::optional<Terminal> terminal;
+    ASSERT_TRUE(reachTheKeyWait(folder, terminal));
+    ASSERT_TRUE(terminal->stillRunsAfter(500));
+    ASSERT_EQ(terminal->settings().c_lflag & (ICANON | ECHO), 0u);
+    ::kill(terminal->child(), SIGTERM);
+    EXPECT_EQ(terminal->finish(), -SIGTERM);
+    EXPECT_TRUE(sameSettings(terminal->settings(), terminal->settingsAtStart()));
 }
 
 TEST(Terminal, NoWaitWithInputRedirected) {
     TempFolder folder;
-    makeReadOnlyBatchFile(folder);
+    ASSERT_NO_FATAL_FAILURE(makeReadOnlyBatchFile(folder));
     TerminalOptions options;
     options.inputFromNull = true;
     Terminal terminal(folder, options);
     EXPECT_EQ(terminal.finish(), 0);
-    EXPECT_EQ(terminal.output,
-              bannerLine + "\r\n\r\n" + error75Utf8 + "\r\nmodule=NUBO102  at address 0003:0210\r\n" + cursorOn);
+    EXPECT_EQ(terminal.output, texts::banner + report75Utf8 + cursorOn);
 }
 
 // The settings as stty reports them on the test's terminal.
-std::string sttyOn(int terminal) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return "";
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(terminal, 0);
-        ::dup2(pipeEnds[1], 1);
-        ::execlp("stty", "stty", "-g", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(pipeEnds[1]);
-    std::string text;
-    char bytes[256];
-    for (ssize_t n; (n = ::read(pipeEnds[0], bytes, sizeof bytes)) > 0;) text.append(bytes, n);
-    ::close(pipeEnds[0]);
-    ::waitpid(child, nullptr, 0);
-    return text;
+std::string sttyOn(const TempFolder& folder, int terminal) {
+    const char* name = ::ttyname(terminal);
+    if (name == nullptr) return "";
+    testing::BinaryOptions options;
+    options.input = name;
+    return testing::runProcess(folder, {"/bin/stty", "-g"}, testing::cleanEnvironment({}), options).output;
 }
 
 TEST(Terminal, ACommandGetsTheSettingsAndTheCursorIsAskedAgain) {
@@ -415,12 +398,12 @@ TEST(Terminal, ACommandGetsTheSettingsAndTheCursorIsAskedAgain) {
     EXPECT_EQ(terminal.finish(), 0);
     // The terminal as NUBO found it, also while NUBO was waiting for answers.
     ASSERT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart()));
-    std::string found = sttyOn(terminal.slave());
+    std::string found = sttyOn(folder, terminal.slave());
     ASSERT_FALSE(found.empty());
     EXPECT_EQ(folder.read("during.txt"), found);
     // The cursor is put where the output stands before each command, and at
     // the end where the last command left it.
-    EXPECT_EQ(terminal.output, query + bannerLine + "\r\n" + place("06;01") + query + place("06;01") + "abc" + query +
+    EXPECT_EQ(terminal.output, query + texts::banner + place("06;01") + query + place("06;01") + "abc" + query +
                                    place("06;04") + cursorOn);
 }
 

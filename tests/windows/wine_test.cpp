@@ -3,15 +3,14 @@
 // up as Windows does; the command tail is the raw command line.
 #include <poll.h>
 #include <pty.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,12 +26,8 @@ using testing::runWindowsCommand;
 using testing::TempFolder;
 using testing::windowsPath;
 
-const std::string report5Command = texts::report(
-    "\x88\xF8\x90\x94\x82\xAA\x8B\x96\x82\xB3\x82\xEA\x82\xE9\x94\xCD\x88\xCD\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
-    "\x82\xB9\x82\xF1(ERR=5)",
-    "0004:0340");
-const std::string report75Batch =
-    texts::report("\x83p\x83X\x96\xBC\x82\xAA\x95s\x93K\x90\xD8\x82\xC5\x82\xB7(ERR=75)", "0003:0210");
+const std::string report5Command = texts::report(texts::error5, "0004:0340");
+const std::string report75Batch = texts::report(texts::error75, "0003:0210");
 
 // 該当。 in Shift-JIS: a lead byte of 81h is one that code page 1252 lacks.
 const std::string shiftJis = "\x8A\x59\x93\x96\x81\x42";
@@ -166,11 +161,6 @@ TEST(WineBinary, FolderOfTheFilesName) {
 
 // A file that another program holds and shares with nobody: error 70.
 TEST(WineBinary, FileHeldByAnotherProgram) {
-    const std::string text70 =
-        "\x83t\x83@\x83"
-        "C\x83\x8B\xA5\x83"
-        "f\x83"
-        "B\x83X\x83N\x82\xAA\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\x8B\xD6\x8E~\x82\xC5\x82\xB7(ERR=70)";
     struct Row {
         std::string file, mode, address;
     } rows[] = {
@@ -185,74 +175,7 @@ TEST(WineBinary, FileHeldByAnotherProgram) {
         BinaryOptions options;
         options.startedBy = {windowsPath(NUBO_HOLD), row.file, row.mode};
         auto run = runNubo(folder, options);
-        EXPECT_EQ(run.output, texts::banner + texts::report(text70, row.address));
-        EXPECT_EQ(run.exitCode, 0);
-    }
-}
-
-// A small file system mounted over a test's folder (root only).
-class Disk {
-public:
-    Disk(const TempFolder& folder, const char* options) : target_(folder.path()) {
-        mounted_ = ::mount("tmpfs", target_.c_str(), "tmpfs", 0, options) == 0;
-        if (!mounted_) error_ = std::strerror(errno);
-    }
-    ~Disk() {
-        if (mounted_) ::umount2(target_.c_str(), MNT_DETACH);
-    }
-    Disk(const Disk&) = delete;
-    Disk& operator=(const Disk&) = delete;
-    bool mounted() const { return mounted_; }
-    const std::string& error() const { return error_; }
-
-private:
-    std::string target_;
-    bool mounted_ = false;
-    std::string error_;
-};
-
-// ディスクに書き込むスペースがありません(ERR=61), ファイルが多すぎます(ERR=67)
-const std::string text61 =
-    "\x83"
-    "f\x83"
-    "B\x83X\x83N\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDE\x83X\x83y\x81[\x83X\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9"
-    "\x82\xF1(ERR=61)";
-const std::string text67 =
-    "\x83t\x83@\x83"
-    "C\x83\x8B\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7(ERR=67)";
-
-// A full disk while NUBO.BAT is written: error 61 once, and the blocks that
-// fitted stay. Three pages: the data file takes two, the batch file gets one.
-TEST(WineDisk, FullDisk) {
-    TempFolder folder;
-    Disk disk(folder, "size=12k");
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (root only): " << disk.error();
-    std::string data = "x\r\n-E\r\n";
-    for (int i = 0; i < 70; ++i) data += std::string(60, 'L') + "\r\n";  // 4342 bytes of output
-    data += "\x1a";
-    folder.write("NUBO.DAT", data);
-    folder.write("NUBO.BAT", "old\r\n");
-    auto run = runNubo(folder, {});
-    EXPECT_EQ(run.output, texts::banner + texts::report(text61, "0003:0230"));
-    EXPECT_EQ(folder.read("NUBO.BAT"), data.substr(5, 4096));
-    EXPECT_EQ(run.exitCode, 0);
-}
-
-// No room for a new file (no inode left): error 67, for either file.
-TEST(WineDisk, NoRoomForANewFile) {
-    struct Row {
-        const char* inodes;  // the root folder takes one
-        bool data;
-        std::string address;
-    } rows[] = {{"nr_inodes=2", true, "0003:0210"}, {"nr_inodes=1", false, "0002:0120"}};
-    for (const Row& row : rows) {
-        TempFolder folder;
-        Disk disk(folder, row.inodes);
-        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (root only): " << disk.error();
-        if (row.data) folder.write("NUBO.DAT", "x\r\n-E\r\nECHO x\r\n\x1a");
-        auto run = runNubo(folder, {});
-        EXPECT_EQ(run.output, texts::banner + texts::report(text67, row.address)) << row.inodes;
-        EXPECT_FALSE(folder.read("NUBO.BAT")) << row.inodes;
+        EXPECT_EQ(run.output, texts::banner + texts::report(texts::error70, row.address));
         EXPECT_EQ(run.exitCode, 0);
     }
 }
@@ -262,15 +185,25 @@ TEST(WineDisk, NoRoomForANewFile) {
 class Terminal {
 public:
     // Runs "cmd /c line", or nubo.exe itself when the line is empty (so that
-    // the program waited for is NUBO, not a cmd.exe that Ctrl-C may end).
+    // the program waited for is NUBO, not a cmd.exe that Ctrl-C may end), in
+    // the environment runNubo gives it.
     Terminal(const TempFolder& folder, const std::string& line) {
+        std::vector<std::string> argv = {NUBO_WINE_RUN};
+        if (line.empty()) {
+            argv.push_back(NUBO_BINARY);
+        } else {
+            argv.insert(argv.end(), {"cmd", "/c", line});
+        }
+        std::vector<std::string> env = testing::cleanEnvironment({});
+        std::vector<char*> argp, envp;
+        for (std::string& a : argv) argp.push_back(a.data());
+        argp.push_back(nullptr);
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
         child_ = ::forkpty(&fd_, nullptr, nullptr, nullptr);
         if (child_ == 0) {
             if (::chdir(folder.path().c_str()) != 0) ::_exit(120);
-            if (line.empty())
-                ::execl(NUBO_WINE_RUN, NUBO_WINE_RUN, NUBO_BINARY, static_cast<char*>(nullptr));
-            else
-                ::execl(NUBO_WINE_RUN, NUBO_WINE_RUN, "cmd", "/c", line.c_str(), static_cast<char*>(nullptr));
+            ::execve(argp[0], argp.data(), envp.data());
             ::_exit(122);
         }
     }

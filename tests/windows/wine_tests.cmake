@@ -1,7 +1,8 @@
-# The Windows side of the end-to-end tests. The shared case table and the
-# cmd.exe round trip are played against nubo.exe by a test program built for
-# Linux (the POSIX runner with a Wine launcher), so that faketime can set the
-# date of each run; it is built here as a host project of its own.
+# The Windows side of the end-to-end tests. The shared case table, the shared
+# disk faults and the cmd.exe round trip are played against nubo.exe by a test
+# program built for Linux (the POSIX runner with a Wine launcher), so that
+# faketime can set the date of each run; it is built here as a host project of
+# its own.
 add_executable(nubo_record windows/record_command.cpp)
 add_executable(nubo_hold windows/hold_file.cpp)
 # Both split their command line as nubo.exe does.
@@ -34,7 +35,7 @@ foreach(shard RANGE 3)
   add_test(NAME wine.CaseTable.shard${shard} COMMAND ${nubo_wine_tests} --gtest_filter=Cases/CaseTableOnBinary.*)
   set_tests_properties(wine.CaseTable.shard${shard} PROPERTIES ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=${shard}")
 endforeach()
-foreach(suite IN ITEMS WineRoundTrip WineBinary WineConsole WineDisk)
+foreach(suite IN ITEMS WineRoundTrip WineBinary WineConsole DiskFault)
   add_test(NAME wine.${suite} COMMAND ${nubo_wine_tests} --gtest_filter=${suite}.*)
 endforeach()
 
