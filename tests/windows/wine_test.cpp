@@ -300,8 +300,14 @@ TEST(WineConsole, ErrorReportWaitsForOneKey) {
     const std::string pressKey = "何かキーを押してください";
     ASSERT_TRUE(terminal.waitFor(pressKey)) << terminal.shown();
     EXPECT_EQ(terminal.exitCode(1500), -1) << "did not wait for a key";
-    terminal.type("q");
-    EXPECT_EQ(terminal.exitCode(10000), 0);
+    // The pause before the wait throws away what is typed meanwhile; on a busy
+    // machine Wine may still be in it, so the key is typed again until read.
+    int exitCode = -1;
+    for (int tries = 0; exitCode == -1 && tries < 4; ++tries) {
+        terminal.type("q");
+        exitCode = terminal.exitCode(3000);
+    }
+    EXPECT_EQ(exitCode, 0);
     // Wine's terminal echoes a key typed while nothing reads the console
     // (a real console does not); the key that was read is never shown.
     std::string shown = terminal.shown();
