@@ -10,84 +10,24 @@
 // never as the system's abort/retry question.
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 
 #include "app/run_sequence.h"
 #include "platform/dos98_real_mode.h"
 #include "platform/platform.h"
 
-// In dos98_start.S.
-extern "C" {
-int dos98Exec(const char* path, void* parameterBlock);
-void dos98CtrlC();
-void dos98Stop();
-void dos98Critical();
-extern std::uint32_t dos98FoundStop;
-extern volatile std::uint16_t dos98CriticalAx;
-extern volatile std::uint16_t dos98CriticalCode;
-extern volatile std::uint16_t dos98CriticalAttribute;
-extern volatile std::uint16_t dos98CriticalExtended;
-extern volatile std::uint8_t dos98CriticalSeen;
-extern std::uint8_t dos98Major;
-}
-
 namespace nubo::platform {
 namespace {
 
-using dos98::ExecBlock;
-using dos98::offsetOf;
-using dos98::ourSegment;
-using dos98::peekByte;
-using dos98::peekWord;
-using dos98::pokeWord;
+using namespace dos98;
 
-// --- Machine access --------------------------------------------------------
-
-struct Registers {
-    std::uint16_t ax, bx, cx, dx, si, di;
-    bool carry;
-};
-
-Registers dos(Registers r) {
-    bool carry;
-    asm volatile("int $0x21"
-                 : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si), "+D"(r.di), "=@ccc"(carry)
-                 :
-                 : "memory");
-    r.carry = carry;
-    return r;
-}
-
-Registers dos(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
-    return dos(Registers{ax, bx, cx, dx, 0, 0, false});
-}
-
-// The CRT and keyboard BIOS (INT 18h).
-std::uint16_t bios18(std::uint16_t ax, std::uint16_t dx = 0) {
-    asm volatile("pushw %%bp\n\tint $0x18\n\tpopw %%bp"
-                 : "+a"(ax), "+d"(dx)
-                 :
-                 : "bx", "cx", "si", "di", "memory", "cc");
-    return ax;
-}
+// --- Interrupt vectors -----------------------------------------------------
 
 using Handler = void (*)();
 
 std::uint32_t readVector(std::uint8_t number) {
-    std::uint16_t offset = peekWord(0, static_cast<std::uint16_t>(number * 4));
-    std::uint16_t segment = peekWord(0, static_cast<std::uint16_t>(number * 4 + 2));
+    std::uint16_t offset = peek<std::uint16_t>(0, static_cast<std::uint16_t>(number * 4));
+    std::uint16_t segment = peek<std::uint16_t>(0, static_cast<std::uint16_t>(number * 4 + 2));
     return static_cast<std::uint32_t>(segment) << 16 | offset;
-}
-
-void setVector(std::uint8_t number, std::uint32_t farPointer) {
-    // AH=25h takes DS:DX; DS is set only inside the asm.
-    std::uint16_t ax = static_cast<std::uint16_t>(0x2500 | number);
-    std::uint16_t segment = static_cast<std::uint16_t>(farPointer >> 16);
-    std::uint16_t offset = static_cast<std::uint16_t>(farPointer);
-    asm volatile("pushw %%ds\n\tmovw %2, %%ds\n\tint $0x21\n\tpopw %%ds"
-                 : "+a"(ax)
-                 : "d"(offset), "r"(segment)
-                 : "memory", "cc");
 }
 
 std::uint32_t ours(Handler handler) {
@@ -160,8 +100,8 @@ void showCursor() {
 }
 
 void putCell(std::uint8_t row, std::uint8_t column, std::uint16_t code) {
-    pokeWord(textCodes, cellOffset(row, column), code);
-    pokeWord(textAttributes, cellOffset(row, column), white);
+    poke<std::uint16_t>(textCodes, cellOffset(row, column), code);
+    poke<std::uint16_t>(textAttributes, cellOffset(row, column), white);
 }
 
 // The text VRAM cell of a Shift-JIS pair: the JIS row (less 20h) in the low
@@ -199,10 +139,7 @@ void scrollTextArea() {
 
 // Straight to the console driver (INT 29h), whatever standard output is.
 void toConsole(const char* text) {
-    for (; *text != 0; ++text) {
-        std::uint16_t ax = static_cast<std::uint8_t>(*text);
-        asm volatile("pushal\n\tint $0x29\n\tpopal" : : "a"(ax) : "memory", "cc");
-    }
+    for (; *text != 0; ++text) consoleByte(static_cast<std::uint8_t>(*text));
 }
 
 void directByte(std::uint8_t byte) {
@@ -232,53 +169,15 @@ bool isConsole(std::uint16_t handle) {
 
 // --- Graphics screen (LIO) --------------------------------------------------------
 
-// The graphics BIOS keeps its state in a work area at DS:0620h and on; the
-// calls get their parameters at DS:BX. Both live here, DS pointing at it.
-alignas(16) std::uint8_t lioArea[0xA20];
-constexpr std::uint16_t lioParameters = 0x0100;
-
-// The graphics BIOS is in ROM at F990h. MS-DOS does not point the vectors
-// A0h-AFh at it; the ROM's table does: a count at 0000h, then from 0004h one
-// 4-byte entry per call (vector number, 0, offset).
-constexpr std::uint16_t lioRom = 0xF990;
+// The vectors A0h-AFh as found, and whether the ROM has the graphics BIOS.
 std::uint32_t foundLio[16];
 bool lioPresent;
-
-bool lioTableFound() {
-    std::uint16_t count = peekWord(lioRom, 0);
-    return count >= 8 && count <= 32 && peekByte(lioRom, 4) == 0xA0;
-}
-
-void takeLio() {
-    std::uint16_t count = peekWord(lioRom, 0);
-    for (std::uint16_t i = 0; i < count; ++i) {
-        std::uint16_t entry = static_cast<std::uint16_t>(4 + i * 4);
-        std::uint8_t vector = peekByte(lioRom, entry);
-        if (vector < 0xA0 || vector > 0xAF) continue;
-        setVector(vector,
-                  static_cast<std::uint32_t>(lioRom) << 16 | peekWord(lioRom, static_cast<std::uint16_t>(entry + 2)));
-    }
-}
 
 void giveLioBack() {
     for (std::uint8_t i = 0; i < 16; ++i) setVector(static_cast<std::uint8_t>(0xA0 + i), foundLio[i]);
 }
 
-std::uint16_t lioSegment() { return static_cast<std::uint16_t>(ourSegment() + offsetOf(lioArea) / 16); }
-
-template <std::uint8_t Number>
-void lio(std::initializer_list<std::uint8_t> parameters) {
-    std::uint16_t at = lioParameters;
-    for (std::uint8_t b : parameters) lioArea[at++] = b;
-    std::uint16_t segment = lioSegment();
-    std::uint16_t bx = lioParameters;
-    asm volatile("pushal\n\tpushw %%ds\n\tpushw %%es\n\tmovw %%ax, %%ds\n\tint %2\n\tpopw %%es\n\tpopw %%ds\n\tpopal"
-                 :
-                 : "a"(segment), "b"(bx), "i"(Number)
-                 : "memory", "cc");
-}
-
-bool sixteenColours() { return (peekByte(0, 0x054C) & 0x05) == 0x05; }
+bool sixteenColours() { return (peek<std::uint8_t>(0, 0x054C) & 0x05) == 0x05; }
 
 void setOwnPalette() {
     // Every entry n at colour n (8 digital, or 16 analog colours), then entry 0 black.
@@ -326,25 +225,26 @@ void pause() {
 char interpreter[128];
 
 void findInterpreter() {
-    std::uint16_t environment = peekWord(ourSegment(), 0x2C);
+    std::uint16_t environment = peek<std::uint16_t>(ourSegment(), 0x2C);
     constexpr char name[] = "COMSPEC=";
     std::uint16_t at = 0;
-    while (environment != 0 && peekByte(environment, at) != 0) {
+    while (environment != 0 && peek<std::uint8_t>(environment, at) != 0) {
         std::uint16_t n = 0;
-        while (n < 8 && peekByte(environment, static_cast<std::uint16_t>(at + n)) == static_cast<std::uint8_t>(name[n]))
+        while (n < 8 && peek<std::uint8_t>(environment, static_cast<std::uint16_t>(at + n)) ==
+                            static_cast<std::uint8_t>(name[n]))
             ++n;
         if (n == 8) {
             std::size_t size = 0;
             at = static_cast<std::uint16_t>(at + 8);
             while (size < sizeof interpreter - 1) {
-                std::uint8_t c = peekByte(environment, static_cast<std::uint16_t>(at + size));
+                std::uint8_t c = peek<std::uint8_t>(environment, static_cast<std::uint16_t>(at + size));
                 if (c == 0) break;
                 interpreter[size++] = static_cast<char>(c);
             }
             interpreter[size] = 0;
             return;
         }
-        while (peekByte(environment, at) != 0) ++at;
+        while (peek<std::uint8_t>(environment, at) != 0) ++at;
         ++at;
     }
     constexpr char fallback[] = "\\COMMAND.COM";
@@ -354,8 +254,6 @@ void findInterpreter() {
 std::uint8_t commandTailRecord[130];
 std::uint8_t fcb1[37], fcb2[37];
 
-// The memory the program needs (image, data, stack), from the link script.
-extern "C" char __paras[];
 std::uint16_t neededParagraphs() { return offsetOf(__paras); }
 
 // Resizes our memory block (ES = our segment, which the compiler keeps).
@@ -381,9 +279,9 @@ StartStatus startUp() {
     if (major == 2 && minorVersion < 10) return StartStatus::tooOld;
 
     std::uint16_t psp = ourSegment();
-    tailSize = peekByte(psp, 0x80);
+    tailSize = peek<std::uint8_t>(psp, 0x80);
     if (tailSize > 126) tailSize = 126;
-    for (std::size_t i = 0; i <= tailSize; ++i) tail[i] = peekByte(psp, static_cast<std::uint16_t>(0x81 + i));
+    for (std::size_t i = 0; i <= tailSize; ++i) tail[i] = peek<std::uint8_t>(psp, static_cast<std::uint16_t>(0x81 + i));
     ++tailSize;  // the CR behind the text
 
     breakFound = (dos(0x3300).dx & 0xFF) != 0;
@@ -572,8 +470,8 @@ bool standardOutputIsConsole() { return isConsole(1); }
 Cursor readCursor() {
     // The console driver keeps its cursor in the MS-DOS work area (0-based).
     screenLines = (bios18(0x0B00) & 0x01) != 0 ? 20 : 25;  // CRT mode: bit 0 is the 20-line mode
-    cursorRow = static_cast<std::uint8_t>(peekByte(0x60, 0x110) + 1);
-    cursorColumn = static_cast<std::uint8_t>(peekByte(0x60, 0x11C) + 1);
+    cursorRow = static_cast<std::uint8_t>(peek<std::uint8_t>(0x60, 0x110) + 1);
+    cursorColumn = static_cast<std::uint8_t>(peek<std::uint8_t>(0x60, 0x11C) + 1);
     if (cursorRow > screenLines) cursorRow = screenLines;
     if (cursorColumn > 80) cursorColumn = 80;
     consoleCursorBehind = false;
