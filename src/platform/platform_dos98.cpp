@@ -78,6 +78,32 @@ Fault faultFor(std::uint16_t error) {
     }
 }
 
+// --- Files ------------------------------------------------------------------------
+
+// Creates a file known to be missing: access denied means no free entry.
+OpenResult createFile(const char* name) {
+    forgetCritical();
+    Registers r = dos(0x3C00, 0, 0, offsetOf(name));
+    if (!r.carry) return {r.ax, Fault::none};
+    Fault fault = faultFor(r.ax);
+    return {-1, fault == Fault::accessDenied ? Fault::directoryFull : fault};
+}
+
+// Reads (AH=3Fh) or writes (AH=40h) count bytes at DS:at, in parts of at
+// most 32 KiB. A short part ends it: the end of the file, or a full disk.
+TransferResult transfer(std::uint16_t call, FileHandle file, std::uint16_t at, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        std::uint16_t part = static_cast<std::uint16_t>(count - done > 0x8000 ? 0x8000 : count - done);
+        forgetCritical();
+        Registers r = dos(call, static_cast<std::uint16_t>(file), part, static_cast<std::uint16_t>(at + done));
+        if (r.carry) return {done, faultFor(r.ax)};
+        done += r.ax;
+        if (r.ax < part) break;
+    }
+    return {done, Fault::none};
+}
+
 // --- Text screen -------------------------------------------------------------------
 
 constexpr std::uint16_t textCodes = 0xA000;
@@ -187,7 +213,6 @@ void setOwnPalette() {
 
 // --- Start-up state -----------------------------------------------------------
 
-std::uint8_t minorVersion;
 bool breakFound;  // Ctrl-Break checking as found at start
 std::uint32_t foundCtrlC, foundCritical;
 bool handlersTaken;
@@ -273,10 +298,10 @@ bool takeMemoryBack() {
 StartStatus startUp() {
     Registers version = dos(0x3000);
     std::uint8_t major = static_cast<std::uint8_t>(version.ax);
-    minorVersion = static_cast<std::uint8_t>(version.ax >> 8);
+    std::uint8_t minor = static_cast<std::uint8_t>(version.ax >> 8);
     dos98Major = major;
     if (major < 2) return StartStatus::silentEnd;
-    if (major == 2 && minorVersion < 10) return StartStatus::tooOld;
+    if (major == 2 && minor < 10) return StartStatus::tooOld;
 
     std::uint16_t psp = ourSegment();
     tailSize = peek<std::uint8_t>(psp, 0x80);
@@ -337,16 +362,8 @@ OpenResult openForReading(const char* name) {
 }
 
 Fault createEmpty(const char* name) {
-    forgetCritical();
-    Registers r = dos(0x3C00, 0, 0, offsetOf(name));
-    if (r.carry) {
-        // The file is known to be missing: access denied means no free entry.
-        Fault fault = faultFor(r.ax);
-        return fault == Fault::accessDenied ? Fault::directoryFull : fault;
-    }
-    forgetCritical();
-    Registers closed = dos(0x3E00, r.ax);
-    return closed.carry ? faultFor(closed.ax) : Fault::none;
+    OpenResult created = createFile(name);
+    return created.fault != Fault::none ? created.fault : closeFile(created.handle);
 }
 
 OpenResult openForWriting(const char* name) {
@@ -358,14 +375,7 @@ OpenResult openForWriting(const char* name) {
     if (attributes.carry && dos98CriticalSeen != 0) return {-1, criticalFault()};
     forgetCritical();
     Registers r = dos(0x3D01, 0, 0, offsetOf(name));
-    if (r.carry && r.ax == 0x02 && dos98CriticalSeen == 0) {
-        forgetCritical();
-        r = dos(0x3C00, 0, 0, offsetOf(name));
-        if (r.carry) {
-            Fault fault = faultFor(r.ax);
-            return {-1, fault == Fault::accessDenied ? Fault::directoryFull : fault};
-        }
-    }
+    if (r.carry && r.ax == 0x02 && dos98CriticalSeen == 0) return createFile(name);
     if (r.carry) return {-1, faultFor(r.ax)};
     return {r.ax, Fault::none};
 }
@@ -379,31 +389,11 @@ std::uint32_t fileLength(FileHandle file) {
 }
 
 TransferResult readFile(FileHandle file, std::uint8_t* into, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        std::size_t part = count - done > 0x8000 ? 0x8000 : count - done;
-        forgetCritical();
-        Registers r =
-            dos(0x3F00, static_cast<std::uint16_t>(file), static_cast<std::uint16_t>(part), offsetOf(into + done));
-        if (r.carry) return {done, faultFor(r.ax)};
-        if (r.ax == 0) break;
-        done += r.ax;
-    }
-    return {done, Fault::none};
+    return transfer(0x3F00, file, offsetOf(into), count);
 }
 
 TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        std::size_t part = count - done > 0x8000 ? 0x8000 : count - done;
-        forgetCritical();
-        Registers r =
-            dos(0x4000, static_cast<std::uint16_t>(file), static_cast<std::uint16_t>(part), offsetOf(from + done));
-        if (r.carry) return {done, faultFor(r.ax)};
-        done += r.ax;
-        if (r.ax < part) break;  // the disk is full
-    }
-    return {done, Fault::none};
+    return transfer(0x4000, file, offsetOf(from), count);
 }
 
 Fault cutFile(FileHandle file) {
