@@ -397,12 +397,9 @@ TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t 
 }
 
 Fault cutFile(FileHandle file) {
-    // A write of 0 bytes at offset 0 sets the file's length to 0.
+    // A write of 0 bytes sets the file's length to the position, still 0.
     forgetCritical();
-    Registers r = dos(0x4200, static_cast<std::uint16_t>(file), 0, 0);
-    if (r.carry) return faultFor(r.ax);
-    forgetCritical();
-    r = dos(0x4000, static_cast<std::uint16_t>(file), 0, 0);
+    Registers r = dos(0x4000, static_cast<std::uint16_t>(file), 0, 0);
     return r.carry ? faultFor(r.ax) : Fault::none;
 }
 
