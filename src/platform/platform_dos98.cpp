@@ -10,84 +10,24 @@
 // never as the system's abort/retry question.
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 
 #include "app/run_sequence.h"
 #include "platform/dos98_real_mode.h"
 #include "platform/platform.h"
 
-// In dos98_start.S.
-extern "C" {
-int dos98Exec(const char* path, void* parameterBlock);
-void dos98CtrlC();
-void dos98Stop();
-void dos98Critical();
-extern std::uint32_t dos98FoundStop;
-extern volatile std::uint16_t dos98CriticalAx;
-extern volatile std::uint16_t dos98CriticalCode;
-extern volatile std::uint16_t dos98CriticalAttribute;
-extern volatile std::uint16_t dos98CriticalExtended;
-extern volatile std::uint8_t dos98CriticalSeen;
-extern std::uint8_t dos98Major;
-}
-
 namespace nubo::platform {
 namespace {
 
-using dos98::ExecBlock;
-using dos98::offsetOf;
-using dos98::ourSegment;
-using dos98::peekByte;
-using dos98::peekWord;
-using dos98::pokeWord;
+using namespace dos98;
 
-// --- Machine access --------------------------------------------------------
-
-struct Registers {
-    std::uint16_t ax, bx, cx, dx, si, di;
-    bool carry;
-};
-
-Registers dos(Registers r) {
-    bool carry;
-    asm volatile("int $0x21"
-                 : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si), "+D"(r.di), "=@ccc"(carry)
-                 :
-                 : "memory");
-    r.carry = carry;
-    return r;
-}
-
-Registers dos(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
-    return dos(Registers{ax, bx, cx, dx, 0, 0, false});
-}
-
-// The CRT and keyboard BIOS (INT 18h).
-std::uint16_t bios18(std::uint16_t ax, std::uint16_t dx = 0) {
-    asm volatile("pushw %%bp\n\tint $0x18\n\tpopw %%bp"
-                 : "+a"(ax), "+d"(dx)
-                 :
-                 : "bx", "cx", "si", "di", "memory", "cc");
-    return ax;
-}
+// --- Interrupt vectors -----------------------------------------------------
 
 using Handler = void (*)();
 
 std::uint32_t readVector(std::uint8_t number) {
-    std::uint16_t offset = peekWord(0, static_cast<std::uint16_t>(number * 4));
-    std::uint16_t segment = peekWord(0, static_cast<std::uint16_t>(number * 4 + 2));
+    std::uint16_t offset = peek<std::uint16_t>(0, static_cast<std::uint16_t>(number * 4));
+    std::uint16_t segment = peek<std::uint16_t>(0, static_cast<std::uint16_t>(number * 4 + 2));
     return static_cast<std::uint32_t>(segment) << 16 | offset;
-}
-
-void setVector(std::uint8_t number, std::uint32_t farPointer) {
-    // AH=25h takes DS:DX; DS is set only inside the asm.
-    std::uint16_t ax = static_cast<std::uint16_t>(0x2500 | number);
-    std::uint16_t segment = static_cast<std::uint16_t>(farPointer >> 16);
-    std::uint16_t offset = static_cast<std::uint16_t>(farPointer);
-    asm volatile("pushw %%ds\n\tmovw %2, %%ds\n\tint $0x21\n\tpopw %%ds"
-                 : "+a"(ax)
-                 : "d"(offset), "r"(segment)
-                 : "memory", "cc");
 }
 
 std::uint32_t ours(Handler handler) {
@@ -138,6 +78,32 @@ Fault faultFor(std::uint16_t error) {
     }
 }
 
+// --- Files ------------------------------------------------------------------------
+
+// Creates a file known to be missing: access denied means no free entry.
+OpenResult createFile(const char* name) {
+    forgetCritical();
+    Registers r = dos(0x3C00, 0, 0, offsetOf(name));
+    if (!r.carry) return {r.ax, Fault::none};
+    Fault fault = faultFor(r.ax);
+    return {-1, fault == Fault::accessDenied ? Fault::directoryFull : fault};
+}
+
+// Reads (AH=3Fh) or writes (AH=40h) count bytes at DS:at, in parts of at
+// most 32 KiB. A short part ends it: the end of the file, or a full disk.
+TransferResult transfer(std::uint16_t call, FileHandle file, std::uint16_t at, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        std::uint16_t part = static_cast<std::uint16_t>(count - done > 0x8000 ? 0x8000 : count - done);
+        forgetCritical();
+        Registers r = dos(call, static_cast<std::uint16_t>(file), part, static_cast<std::uint16_t>(at + done));
+        if (r.carry) return {done, faultFor(r.ax)};
+        done += r.ax;
+        if (r.ax < part) break;
+    }
+    return {done, Fault::none};
+}
+
 // --- Text screen -------------------------------------------------------------------
 
 constexpr std::uint16_t textCodes = 0xA000;
@@ -160,8 +126,8 @@ void showCursor() {
 }
 
 void putCell(std::uint8_t row, std::uint8_t column, std::uint16_t code) {
-    pokeWord(textCodes, cellOffset(row, column), code);
-    pokeWord(textAttributes, cellOffset(row, column), white);
+    poke<std::uint16_t>(textCodes, cellOffset(row, column), code);
+    poke<std::uint16_t>(textAttributes, cellOffset(row, column), white);
 }
 
 // The text VRAM cell of a Shift-JIS pair: the JIS row (less 20h) in the low
@@ -199,10 +165,7 @@ void scrollTextArea() {
 
 // Straight to the console driver (INT 29h), whatever standard output is.
 void toConsole(const char* text) {
-    for (; *text != 0; ++text) {
-        std::uint16_t ax = static_cast<std::uint8_t>(*text);
-        asm volatile("pushal\n\tint $0x29\n\tpopal" : : "a"(ax) : "memory", "cc");
-    }
+    for (; *text != 0; ++text) consoleByte(static_cast<std::uint8_t>(*text));
 }
 
 void directByte(std::uint8_t byte) {
@@ -232,53 +195,15 @@ bool isConsole(std::uint16_t handle) {
 
 // --- Graphics screen (LIO) --------------------------------------------------------
 
-// The graphics BIOS keeps its state in a work area at DS:0620h and on; the
-// calls get their parameters at DS:BX. Both live here, DS pointing at it.
-alignas(16) std::uint8_t lioArea[0xA20];
-constexpr std::uint16_t lioParameters = 0x0100;
-
-// The graphics BIOS is in ROM at F990h. MS-DOS does not point the vectors
-// A0h-AFh at it; the ROM's table does: a count at 0000h, then from 0004h one
-// 4-byte entry per call (vector number, 0, offset).
-constexpr std::uint16_t lioRom = 0xF990;
+// The vectors A0h-AFh as found, and whether the ROM has the graphics BIOS.
 std::uint32_t foundLio[16];
 bool lioPresent;
-
-bool lioTableFound() {
-    std::uint16_t count = peekWord(lioRom, 0);
-    return count >= 8 && count <= 32 && peekByte(lioRom, 4) == 0xA0;
-}
-
-void takeLio() {
-    std::uint16_t count = peekWord(lioRom, 0);
-    for (std::uint16_t i = 0; i < count; ++i) {
-        std::uint16_t entry = static_cast<std::uint16_t>(4 + i * 4);
-        std::uint8_t vector = peekByte(lioRom, entry);
-        if (vector < 0xA0 || vector > 0xAF) continue;
-        setVector(vector,
-                  static_cast<std::uint32_t>(lioRom) << 16 | peekWord(lioRom, static_cast<std::uint16_t>(entry + 2)));
-    }
-}
 
 void giveLioBack() {
     for (std::uint8_t i = 0; i < 16; ++i) setVector(static_cast<std::uint8_t>(0xA0 + i), foundLio[i]);
 }
 
-std::uint16_t lioSegment() { return static_cast<std::uint16_t>(ourSegment() + offsetOf(lioArea) / 16); }
-
-template <std::uint8_t Number>
-void lio(std::initializer_list<std::uint8_t> parameters) {
-    std::uint16_t at = lioParameters;
-    for (std::uint8_t b : parameters) lioArea[at++] = b;
-    std::uint16_t segment = lioSegment();
-    std::uint16_t bx = lioParameters;
-    asm volatile("pushal\n\tpushw %%ds\n\tpushw %%es\n\tmovw %%ax, %%ds\n\tint %2\n\tpopw %%es\n\tpopw %%ds\n\tpopal"
-                 :
-                 : "a"(segment), "b"(bx), "i"(Number)
-                 : "memory", "cc");
-}
-
-bool sixteenColours() { return (peekByte(0, 0x054C) & 0x05) == 0x05; }
+bool sixteenColours() { return (peek<std::uint8_t>(0, 0x054C) & 0x05) == 0x05; }
 
 void setOwnPalette() {
     // Every entry n at colour n (8 digital, or 16 analog colours), then entry 0 black.
@@ -288,7 +213,6 @@ void setOwnPalette() {
 
 // --- Start-up state -----------------------------------------------------------
 
-std::uint8_t minorVersion;
 bool breakFound;  // Ctrl-Break checking as found at start
 std::uint32_t foundCtrlC, foundCritical;
 bool handlersTaken;
@@ -326,25 +250,26 @@ void pause() {
 char interpreter[128];
 
 void findInterpreter() {
-    std::uint16_t environment = peekWord(ourSegment(), 0x2C);
+    std::uint16_t environment = peek<std::uint16_t>(ourSegment(), 0x2C);
     constexpr char name[] = "COMSPEC=";
     std::uint16_t at = 0;
-    while (environment != 0 && peekByte(environment, at) != 0) {
+    while (environment != 0 && peek<std::uint8_t>(environment, at) != 0) {
         std::uint16_t n = 0;
-        while (n < 8 && peekByte(environment, static_cast<std::uint16_t>(at + n)) == static_cast<std::uint8_t>(name[n]))
+        while (n < 8 && peek<std::uint8_t>(environment, static_cast<std::uint16_t>(at + n)) ==
+                            static_cast<std::uint8_t>(name[n]))
             ++n;
         if (n == 8) {
             std::size_t size = 0;
             at = static_cast<std::uint16_t>(at + 8);
             while (size < sizeof interpreter - 1) {
-                std::uint8_t c = peekByte(environment, static_cast<std::uint16_t>(at + size));
+                std::uint8_t c = peek<std::uint8_t>(environment, static_cast<std::uint16_t>(at + size));
                 if (c == 0) break;
                 interpreter[size++] = static_cast<char>(c);
             }
             interpreter[size] = 0;
             return;
         }
-        while (peekByte(environment, at) != 0) ++at;
+        while (peek<std::uint8_t>(environment, at) != 0) ++at;
         ++at;
     }
     constexpr char fallback[] = "\\COMMAND.COM";
@@ -354,8 +279,6 @@ void findInterpreter() {
 std::uint8_t commandTailRecord[130];
 std::uint8_t fcb1[37], fcb2[37];
 
-// The memory the program needs (image, data, stack), from the link script.
-extern "C" char __paras[];
 std::uint16_t neededParagraphs() { return offsetOf(__paras); }
 
 // Resizes our memory block (ES = our segment, which the compiler keeps).
@@ -375,15 +298,15 @@ bool takeMemoryBack() {
 StartStatus startUp() {
     Registers version = dos(0x3000);
     std::uint8_t major = static_cast<std::uint8_t>(version.ax);
-    minorVersion = static_cast<std::uint8_t>(version.ax >> 8);
+    std::uint8_t minor = static_cast<std::uint8_t>(version.ax >> 8);
     dos98Major = major;
     if (major < 2) return StartStatus::silentEnd;
-    if (major == 2 && minorVersion < 10) return StartStatus::tooOld;
+    if (major == 2 && minor < 10) return StartStatus::tooOld;
 
     std::uint16_t psp = ourSegment();
-    tailSize = peekByte(psp, 0x80);
+    tailSize = peek<std::uint8_t>(psp, 0x80);
     if (tailSize > 126) tailSize = 126;
-    for (std::size_t i = 0; i <= tailSize; ++i) tail[i] = peekByte(psp, static_cast<std::uint16_t>(0x81 + i));
+    for (std::size_t i = 0; i <= tailSize; ++i) tail[i] = peek<std::uint8_t>(psp, static_cast<std::uint16_t>(0x81 + i));
     ++tailSize;  // the CR behind the text
 
     breakFound = (dos(0x3300).dx & 0xFF) != 0;
@@ -439,16 +362,8 @@ OpenResult openForReading(const char* name) {
 }
 
 Fault createEmpty(const char* name) {
-    forgetCritical();
-    Registers r = dos(0x3C00, 0, 0, offsetOf(name));
-    if (r.carry) {
-        // The file is known to be missing: access denied means no free entry.
-        Fault fault = faultFor(r.ax);
-        return fault == Fault::accessDenied ? Fault::directoryFull : fault;
-    }
-    forgetCritical();
-    Registers closed = dos(0x3E00, r.ax);
-    return closed.carry ? faultFor(closed.ax) : Fault::none;
+    OpenResult created = createFile(name);
+    return created.fault != Fault::none ? created.fault : closeFile(created.handle);
 }
 
 OpenResult openForWriting(const char* name) {
@@ -460,14 +375,7 @@ OpenResult openForWriting(const char* name) {
     if (attributes.carry && dos98CriticalSeen != 0) return {-1, criticalFault()};
     forgetCritical();
     Registers r = dos(0x3D01, 0, 0, offsetOf(name));
-    if (r.carry && r.ax == 0x02 && dos98CriticalSeen == 0) {
-        forgetCritical();
-        r = dos(0x3C00, 0, 0, offsetOf(name));
-        if (r.carry) {
-            Fault fault = faultFor(r.ax);
-            return {-1, fault == Fault::accessDenied ? Fault::directoryFull : fault};
-        }
-    }
+    if (r.carry && r.ax == 0x02 && dos98CriticalSeen == 0) return createFile(name);
     if (r.carry) return {-1, faultFor(r.ax)};
     return {r.ax, Fault::none};
 }
@@ -481,40 +389,17 @@ std::uint32_t fileLength(FileHandle file) {
 }
 
 TransferResult readFile(FileHandle file, std::uint8_t* into, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        std::size_t part = count - done > 0x8000 ? 0x8000 : count - done;
-        forgetCritical();
-        Registers r =
-            dos(0x3F00, static_cast<std::uint16_t>(file), static_cast<std::uint16_t>(part), offsetOf(into + done));
-        if (r.carry) return {done, faultFor(r.ax)};
-        if (r.ax == 0) break;
-        done += r.ax;
-    }
-    return {done, Fault::none};
+    return transfer(0x3F00, file, offsetOf(into), count);
 }
 
 TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        std::size_t part = count - done > 0x8000 ? 0x8000 : count - done;
-        forgetCritical();
-        Registers r =
-            dos(0x4000, static_cast<std::uint16_t>(file), static_cast<std::uint16_t>(part), offsetOf(from + done));
-        if (r.carry) return {done, faultFor(r.ax)};
-        done += r.ax;
-        if (r.ax < part) break;  // the disk is full
-    }
-    return {done, Fault::none};
+    return transfer(0x4000, file, offsetOf(from), count);
 }
 
 Fault cutFile(FileHandle file) {
-    // A write of 0 bytes at offset 0 sets the file's length to 0.
+    // A write of 0 bytes sets the file's length to the position, still 0.
     forgetCritical();
-    Registers r = dos(0x4200, static_cast<std::uint16_t>(file), 0, 0);
-    if (r.carry) return faultFor(r.ax);
-    forgetCritical();
-    r = dos(0x4000, static_cast<std::uint16_t>(file), 0, 0);
+    Registers r = dos(0x4000, static_cast<std::uint16_t>(file), 0, 0);
     return r.carry ? faultFor(r.ax) : Fault::none;
 }
 
@@ -572,8 +457,8 @@ bool standardOutputIsConsole() { return isConsole(1); }
 Cursor readCursor() {
     // The console driver keeps its cursor in the MS-DOS work area (0-based).
     screenLines = (bios18(0x0B00) & 0x01) != 0 ? 20 : 25;  // CRT mode: bit 0 is the 20-line mode
-    cursorRow = static_cast<std::uint8_t>(peekByte(0x60, 0x110) + 1);
-    cursorColumn = static_cast<std::uint8_t>(peekByte(0x60, 0x11C) + 1);
+    cursorRow = static_cast<std::uint8_t>(peek<std::uint8_t>(0x60, 0x110) + 1);
+    cursorColumn = static_cast<std::uint8_t>(peek<std::uint8_t>(0x60, 0x11C) + 1);
     if (cursorRow > screenLines) cursorRow = screenLines;
     if (cursorColumn > 80) cursorColumn = 80;
     consoleCursorBehind = false;

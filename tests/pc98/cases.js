@@ -9,6 +9,7 @@
 const fs = require("fs");
 const path = require("path");
 const { runAll } = require("./jobs");
+const { expand, textsOf } = require("./case_texts");
 
 const [buildFolder, tablePath, only] = process.argv.slice(2);
 
@@ -18,17 +19,9 @@ function bytesOf(text) {
   return Buffer.from(text, "latin1");
 }
 
-function expand(text, texts) {
-  return text.replace(/\$\{([^}]*)\}/g, (_, name) => {
-    if (!(name in texts)) throw new Error(`case table: unknown text \${${name}}`);
-    return texts[name];
-  });
-}
-
 function loadTable(file) {
   const table = JSON.parse(fs.readFileSync(file, "utf8"));
-  const texts = { ...table.texts };
-  for (let round = 0; round < 8; round++) for (const name of Object.keys(texts)) texts[name] = expand(texts[name], texts);
+  const texts = textsOf(table);
   // A byte string: a string, or a list of strings and {repeat, count}.
   const byteString = (value) => {
     if (typeof value === "string") return bytesOf(expand(value, texts));

@@ -8,16 +8,19 @@ const fs = require("fs");
 const path = require("path");
 const { runAll } = require("./jobs");
 const png = require("./png");
+const texts = require("./case_texts").readTexts();
 
 const buildFolder = process.argv[2];
 const com = (name) => fs.readFileSync(path.join(buildFolder, name));
 const sjis = (latin1) => Buffer.from(latin1, "latin1");
 
-const banner = "NUBO Ver.1.02 (C) 2026 NUBO developers";
+// The case table's lines, without their CR LF.
+const line = (name) => texts[name].replace(/\r\n$/, "");
+const banner = line("BANNER");
 // 該当するデータがありません。
-const noData = sjis("\x8aY\x93\x96\x82\xb7\x82\xe9\x83f\x81[\x83^\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81B");
+const noData = sjis(line("NODATA"));
 // パス名が不適切です(ERR=75)
-const error75 = sjis("\x83p\x83X\x96\xbc\x82\xaa\x95s\x93K\x90\xd8\x82\xc5\x82\xb7(ERR=75)");
+const error75 = sjis(texts.E75);
 // 何かキーを押してください
 const pressKey = sjis("\x89\xbd\x82\xa9\x83L\x81[\x82\xf0\x89\x9f\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2");
 
@@ -241,7 +244,7 @@ const jobs = {
       row === 5 &&
       s.text(row + 1).trim() === "" &&
       sameLeft(row + 2, 1, cellsOf(error75)) &&
-      sameLeft(row + 3, 1, cellsOf(sjis("module=NUBO102  at address 0003:0210"))) &&
+      sameLeft(row + 3, 1, cellsOf(sjis(`${texts.AT}0003:0210`))) &&
       s.text(row + 4).trim() === "" &&
       sameLeft(row + 5, 1, cellsOf(pressKey));
     expect("read-only NUBO.BAT: report of error 75 and the key prompt on the console", ok, showRows(s, Math.max(1, row - 1), Math.min(25, row + 7)));

@@ -10,6 +10,7 @@
 const fs = require("fs");
 const path = require("path");
 const { runAll } = require("./jobs");
+const texts = require("./case_texts").readTexts();
 
 const nubo = fs.readFileSync(path.join(process.argv[2], "NUBO.COM"));
 const recorder = fs.readFileSync(path.join(process.argv[2], "REC.COM"));
@@ -19,7 +20,9 @@ const needed = parseInt(/0x([0-9a-f]+)\s+__paras =/.exec(fs.readFileSync(path.jo
 const hex = (n) => n.toString(16);
 const sjis = (latin1) => Buffer.from(latin1, "latin1");
 const data = sjis("title\r\n-E\r\nECHO x\r\n\x1a\r\n");
-const banner = "NUBO Ver.1.02 (C) 2026 NUBO developers\r\n";
+const banner = texts.BANNER;
+// A run-time error's report: the message, then where NUBO raised it.
+const report = (message, address) => `\r\n${message}\r\n${texts.AT}${address}\r\n`;
 
 const cases = [
   {
@@ -50,11 +53,7 @@ const cases = [
     version: "2 10",
     files: {},
     // 現在サポートされていません(ERR=73)
-    output: sjis(
-      banner +
-        "\r\n\x8c\xbb\x8d\xdd\x83T\x83|\x81[\x83g\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1(ERR=73)\r\n" +
-        "module=NUBO102  at address 0002:0110\r\n",
-    ),
+    output: sjis(banner + report("\x8c\xbb\x8d\xdd\x83T\x83|\x81[\x83g\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1(ERR=73)", "0002:0110")),
     batch: null,
     dataAfter: null,
   },
@@ -71,11 +70,7 @@ const cases = [
     setup: ["SET COMSPEC=C:\\NONE.COM"],
     files: { "NUBO.DAT": sjis("title\r\n-E\r\nECHO before\r\n-S x\r\nECHO never\r\n\x1a\r\n") },
     // 引数が許される範囲ではありません(ERR=5)
-    output: sjis(
-      banner +
-        "\r\n\x88\xf8\x90\x94\x82\xaa\x8b\x96\x82\xb3\x82\xea\x82\xe9\x94\xcd\x88\xcd\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1(ERR=5)\r\n" +
-        "module=NUBO102  at address 0004:0340\r\n",
-    ),
+    output: sjis(banner + report(texts.E5, "0004:0340")),
     batch: sjis("\r\nECHO before\r\n"),
   },
   {
@@ -84,11 +79,7 @@ const cases = [
     setup: ["SET COMSPEC=C:\\REC.COM"],
     files: { "HOG.COM": hog, "REC.COM": recorder, "NUBO.DAT": sjis("title\r\n-E\r\nECHO before\r\n-S x\r\nECHO never\r\n\x1a\r\n") },
     // メモリが足りません(ERR=7)
-    output: sjis(
-      banner +
-        "\r\n\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1(ERR=7)\r\n" +
-        "module=NUBO102  at address 0004:0340\r\n",
-    ),
+    output: sjis(banner + report("\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1(ERR=7)", "0004:0340")),
     batch: sjis("\r\nECHO before\r\n"),
   },
   {
@@ -106,11 +97,7 @@ const cases = [
     outputTo: "C:\\OUT.TXT",
     files: { "NUBO.DAT": data },
     // ファイル･ディスクが書き込み禁止です(ERR=70)
-    output: sjis(
-      banner +
-        "\r\n\x83t\x83@\x83C\x83\x8b\xa5\x83f\x83B\x83X\x83N\x82\xaa\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x8b\xd6\x8e~\x82\xc5\x82\xb7(ERR=70)\r\n" +
-        "module=NUBO102  at address 0003:0210\r\n",
-    ),
+    output: sjis(banner + report("\x83t\x83@\x83C\x83\x8b\xa5\x83f\x83B\x83X\x83N\x82\xaa\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x8b\xd6\x8e~\x82\xc5\x82\xb7(ERR=70)", "0003:0210")),
     batch: null,
   },
   {

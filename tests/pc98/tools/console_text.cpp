@@ -6,12 +6,12 @@
 extern "C" [[noreturn]] void dos98Main() {
     using namespace tool;
     for (const char* c = commandTail(); *c != 0; ++c) {
-        std::uint16_t ax = static_cast<std::uint8_t>(*c);
+        std::uint8_t byte = static_cast<std::uint8_t>(*c);
         if (c[0] == '\\' && c[1] == 'e') {
-            ax = 0x1B;
+            byte = 0x1B;
             ++c;
         }
-        asm volatile("pushal\n\tint $0x29\n\tpopal" : : "a"(ax) : "memory", "cc");
+        consoleByte(byte);
     }
     exitWith(0);
 }

@@ -1,5 +1,6 @@
-// Test-only: the few MS-DOS calls that the emulator tests' helper programs
-// use (tiny model, g++ -m16, linked with NUBO.COM's start-up code).
+// Test-only: what the emulator tests' helper programs share beyond NUBO's
+// real-mode primitives (tiny model, g++ -m16, linked with NUBO.COM's
+// start-up code).
 #pragma once
 
 #include <cstddef>
@@ -9,29 +10,16 @@
 
 namespace tool {
 
-struct Registers {
-    std::uint16_t ax, bx, cx, dx;
-    bool carry;
-};
-
-inline Registers dos(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
-    bool carry;
-    asm volatile("int $0x21" : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "=@ccc"(carry) : : "si", "di", "memory");
-    return Registers{ax, bx, cx, dx, carry};
-}
-
-using nubo::dos98::offsetOf;
-using nubo::dos98::ourSegment;
-using nubo::dos98::peekByte;
+using namespace nubo::dos98;
 
 // The command tail behind the program's name, without leading blanks; ended by 0.
 inline char* commandTail() {
     static char text[128];
-    std::uint8_t count = peekByte(ourSegment(), 0x80);
+    std::uint8_t count = peek<std::uint8_t>(ourSegment(), 0x80);
     std::size_t n = 0, i = 0;
-    while (i < count && peekByte(ourSegment(), static_cast<std::uint16_t>(0x81 + i)) == ' ') ++i;
+    while (i < count && peek<std::uint8_t>(ourSegment(), static_cast<std::uint16_t>(0x81 + i)) == ' ') ++i;
     for (; i < count && n < sizeof text - 1; ++i)
-        text[n++] = static_cast<char>(peekByte(ourSegment(), static_cast<std::uint16_t>(0x81 + i)));
+        text[n++] = static_cast<char>(peek<std::uint8_t>(ourSegment(), static_cast<std::uint16_t>(0x81 + i)));
     text[n] = 0;
     return text;
 }

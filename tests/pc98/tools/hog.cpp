@@ -3,12 +3,7 @@
 // left, for the low-memory checks; ends with PROGRAM's exit code.
 #include "dos.h"
 
-extern "C" int dos98Exec(const char* path, void* parameterBlock);
-extern "C" char __paras[];
-
 namespace {
-
-using nubo::dos98::ExecBlock;
 
 char program[64];
 std::uint8_t tail[128];

@@ -6,16 +6,9 @@
 
 extern "C" [[noreturn]] void dos98Main() {
     using namespace tool;
-    std::uint16_t ax = 0x0B00;  // CRT mode sense
-    asm volatile("pushw %%bp\n\tint $0x18\n\tpopw %%bp" : "+a"(ax) : : "bx", "cx", "dx", "si", "di", "memory", "cc");
-    ax = static_cast<std::uint16_t>(0x0A00 | (ax & 0xFF) | 0x01);  // CRT mode set: 20 lines
-    asm volatile("pushw %%bp\n\tint $0x18\n\tpopw %%bp" : "+a"(ax) : : "bx", "cx", "dx", "si", "di", "memory", "cc");
-    ax = 0x1100;  // cursor shown again
-    asm volatile("pushw %%bp\n\tint $0x18\n\tpopw %%bp" : "+a"(ax) : : "bx", "cx", "dx", "si", "di", "memory", "cc");
-    std::uint16_t segment = 0x60, offset = 0x113;
-    asm volatile("movw %0, %%fs\n\tmovb $0, %%fs:(%1)"
-                 :
-                 : "r"(segment), "r"(static_cast<std::uint32_t>(offset))
-                 : "memory");
+    std::uint16_t mode = bios18(0x0B00);                                // CRT mode sense
+    bios18(static_cast<std::uint16_t>(0x0A00 | (mode & 0xFF) | 0x01));  // CRT mode set: 20 lines
+    bios18(0x1100);                                                     // cursor shown again
+    poke<std::uint8_t>(0x60, 0x113, 0);                                 // the console driver's line mode
     exitWith(0);
 }

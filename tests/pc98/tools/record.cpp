@@ -22,10 +22,10 @@ void name(char* into, unsigned n, const char* extension) {
 extern "C" [[noreturn]] void dos98Main() {
     using namespace tool;
     std::uint16_t psp = ourSegment();
-    std::uint8_t count = peekByte(psp, 0x80);
+    std::uint8_t count = peek<std::uint8_t>(psp, 0x80);
     std::uint16_t size = 0;
     for (std::uint16_t i = 0; i < count; ++i)
-        buffer[size++] = static_cast<char>(peekByte(psp, static_cast<std::uint16_t>(0x81 + i)));
+        buffer[size++] = static_cast<char>(peek<std::uint8_t>(psp, static_cast<std::uint16_t>(0x81 + i)));
     const char* text = buffer;
     if (size >= 3 && buffer[0] == '/' && buffer[1] == 'C' && buffer[2] == ' ') {
         text += 3;

@@ -11,13 +11,12 @@ std::uint8_t image[4096 * 2 + 17];
 extern "C" [[noreturn]] void dos98Main() {
     using namespace tool;
     for (std::uint16_t i = 0; i < 4096; ++i) {
-        image[i] = peekByte(0xA000, i);
-        image[4096 + i] = peekByte(0xA200, i);
+        image[i] = peek<std::uint8_t>(0xA000, i);
+        image[4096 + i] = peek<std::uint8_t>(0xA200, i);
     }
-    for (std::uint16_t i = 0; i < 16; ++i) image[8192 + i] = peekByte(0x60, static_cast<std::uint16_t>(0x110 + i));
-    std::uint16_t ax = 0x0B00;
-    asm volatile("pushw %%bp\n\tint $0x18\n\tpopw %%bp" : "+a"(ax) : : "bx", "cx", "dx", "si", "di", "memory", "cc");
-    image[8208] = static_cast<std::uint8_t>(ax);
+    for (std::uint16_t i = 0; i < 16; ++i)
+        image[8192 + i] = peek<std::uint8_t>(0x60, static_cast<std::uint16_t>(0x110 + i));
+    image[8208] = static_cast<std::uint8_t>(bios18(0x0B00));
     const char* name = commandTail();
     exitWith(writeWholeFile(*name != 0 ? name : "VRAM.BIN", image, sizeof image) ? 0 : 1);
 }
