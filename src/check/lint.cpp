@@ -316,7 +316,8 @@ private:
                                           static_cast<std::uint8_t>(weekday)};
                     DateParts date = makeDateParts(today);
                     auto keyOf = [&](SectionKind kind) {
-                        Bytes text = searchTextFor(kind, date).view().subspan(2);
+                        SearchText search = searchTextFor(kind, date);
+                        Bytes text = search.view().subspan(2);  // without the CR LF
                         return std::string(text.begin(), text.end());
                     };
                     bool ownKeys =
