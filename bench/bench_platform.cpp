@@ -3,6 +3,8 @@
 // the run's exit jumps back into the benchmark loop.
 #include "bench_platform.h"
 
+#include "selection/section_lookup.h"
+
 namespace nubo::bench {
 
 std::jmp_buf exitPoint;
@@ -24,7 +26,7 @@ Bytes commandTail() {
 
 // A Wednesday with keys of every kind: -MD0415, -MW0433, -D3.
 Today readToday() { return Today{2026, 4, 15, 3}; }
-std::uint8_t senseKeyGroup(std::uint8_t group) { return group == 0x0E ? bench::heldKeys : 0; }
+std::uint8_t senseKeyGroup(std::uint8_t group) { return group == grphKeyGroup ? bench::heldKeys : std::uint8_t{0}; }
 
 OpenResult openForReading(const char*) { return {3, Fault::none}; }
 Fault createEmpty(const char*) { return Fault::none; }

@@ -28,9 +28,16 @@ CommandLineText commandLineText(Bytes tail) {
 
 CommandLineText commandLineText() { return commandLineText(platform::commandTail()); }
 
+Bytes headerLineFor(Bytes commandLine) {
+    if (sameBytes(commandLine, bytesOf("-E"))) return bytesOf("ECHO OFF");
+    if (sameBytes(commandLine, bytesOf("-@"))) return bytesOf("@ECHO OFF");
+    return Bytes();
+}
+
 void writeHeaderLine(BatchFile& batch) {
-    if (sameBytes(commandLineText().view(), bytesOf("-E"))) writeBatchLine(batch, bytesOf("ECHO OFF"));
-    if (sameBytes(commandLineText().view(), bytesOf("-@"))) writeBatchLine(batch, bytesOf("@ECHO OFF"));
+    CommandLineText text = commandLineText();
+    Bytes header = headerLineFor(text.view());
+    if (!header.empty()) writeBatchLine(batch, header);
 }
 
 }  // namespace nubo

@@ -23,7 +23,11 @@ struct CommandLineText {
 CommandLineText commandLineText(Bytes tail);
 CommandLineText commandLineText();
 
-// "-E" asks for a first line "ECHO OFF", "-@" for "@ECHO OFF".
+// The header line a command-line text asks for: "-E" a first line
+// "ECHO OFF", "-@" one "@ECHO OFF"; anything else none (empty).
+Bytes headerLineFor(Bytes commandLine);
+
+// Writes the header line this run's command line asks for, if any.
 void writeHeaderLine(BatchFile& batch);
 
 }  // namespace nubo

@@ -74,8 +74,9 @@ DataFile::DataFile(std::string bytes) : bytes_(std::move(bytes)), buffer_{} {
         SectionKind kind;
         std::size_t length = keyLength(line.text, kind);
         if (length == 0) continue;
-        KeyLine key{kind, std::string(line.text.substr(0, length)), line.start, line.number, false};
+        KeyLine key{kind, std::string(line.text.substr(0, length)), line.start, line.number, false, 0};
         key.findable = line.start + length <= static_cast<std::size_t>(selectionSize);
+        key.start = static_cast<std::int32_t>(line.start + length) + 1;
         keys_.push_back(key);
     }
 }
@@ -90,7 +91,7 @@ int DataFile::columnAt(std::size_t index) const { return static_cast<int>(index 
 
 const KeyLine* DataFile::keyBehind(std::int32_t position) const {
     for (const KeyLine& key : keys_)
-        if (static_cast<std::int32_t>(key.index + key.key.size()) + 1 == position) return &key;
+        if (key.start == position) return &key;
     return nullptr;
 }
 

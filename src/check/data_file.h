@@ -31,7 +31,8 @@ struct KeyLine {
     std::string key;    // the key proper, e.g. "-MD1225"
     std::size_t index;  // 0-based index of its "-"
     int line;
-    bool findable;  // lies wholly within the first 10240 bytes
+    bool findable;       // lies wholly within the first 10240 bytes
+    std::int32_t start;  // the lookup result that chooses it: 1-based, just behind the key
 };
 
 class DataFile {

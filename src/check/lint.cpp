@@ -316,7 +316,8 @@ private:
                                           static_cast<std::uint8_t>(weekday)};
                     DateParts date = makeDateParts(today);
                     auto keyOf = [&](SectionKind kind) {
-                        Bytes text = searchTextFor(kind, date).view().subspan(2);
+                        SearchText search = searchTextFor(kind, date);
+                        Bytes text = search.view().subspan(2);  // without the CR LF
                         return std::string(text.begin(), text.end());
                     };
                     bool ownKeys =
@@ -345,8 +346,7 @@ private:
                 continue;
             }
             firstOf[key.key] = &key;
-            std::int32_t start = static_cast<std::int32_t>(key.index + key.key.size()) + 1;
-            if (chosen.count(start) == 0 && !neverComes_.count(&key))
+            if (chosen.count(key.start) == 0 && !neverComes_.count(&key))
                 add(key.index, false,
                     "key " + key.key + " is never chosen: on every day it comes, a more specific key wins");
         }
@@ -384,8 +384,11 @@ private:
                     break;
                 }
                 case WalkEnd::dashLine: {
+                    // A "-" at the buffer's last byte ends the section whatever
+                    // the file holds behind it.
                     std::string_view line = file_.lineAt(walk.endIndex).text;
-                    if (line.size() >= 2 && line[1] == 's')
+                    bool inside = walk.endIndex + 1 < static_cast<std::size_t>(selectionSize);
+                    if (inside && line.size() >= 2 && line[1] == 's')
                         add(walk.endIndex, false,
                             "'-s' ends " + section +
                                 " here: only a capital -S runs a command, so this line and those behind it are not "

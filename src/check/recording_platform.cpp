@@ -1,7 +1,11 @@
 #include "check/recording_platform.h"
 
+#include <algorithm>
+
+#include "app/command_line.h"
 #include "app/run_error.h"
 #include "app/run_sequence.h"
+#include "selection/batch_file.h"
 #include "selection/section_lookup.h"
 
 namespace nubo::check {
@@ -20,10 +24,7 @@ const Scenario* scenario = nullptr;
 Outcome* outcome = nullptr;
 std::optional<std::string> data;
 std::size_t dataPosition = 0;
-bool dataOpen = false;
-bool batchOpen = false;
 std::vector<std::string> directChunks;
-std::vector<std::string> standardChunks;
 
 std::string text(platform::Bytes bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -56,16 +57,12 @@ Outcome simulate(const Scenario& given) {
     outcome = &result;
     data = given.dataFile;
     dataPosition = 0;
-    dataOpen = false;
-    batchOpen = false;
     directChunks.clear();
-    standardChunks.clear();
     try {
         nubo::run();
     } catch (const Exit& exit) {
         result.exitCode = exit.code;
     }
-    for (std::size_t i = 0; i < standardChunks.size(); i += 2) result.consoleLines.push_back(standardChunks[i]);
     readErrorReport();
     scenario = nullptr;
     outcome = nullptr;
@@ -76,12 +73,9 @@ std::int32_t lookUp(const SelectionBuffer& buffer, const platform::Today& today,
     Scenario given;
     given.today = today;
     given.grph = grph;
-    Outcome result;
     scenario = &given;
-    outcome = &result;
     std::int32_t found = findSection(buffer);
     scenario = nullptr;
-    outcome = nullptr;
     return found;
 }
 
@@ -98,33 +92,30 @@ void exitProcess(std::uint8_t code) { throw check::Exit{code}; }
 
 Bytes commandTail() {
     const std::string& tail = scenario->commandTail;
-    return Bytes(reinterpret_cast<const std::uint8_t*>(tail.data()), tail.size() > 127 ? 127 : tail.size());
+    return Bytes(reinterpret_cast<const std::uint8_t*>(tail.data()), std::min(tail.size(), commandTailLimit));
 }
 
-Today readToday() {
-    outcome->readDate = true;
-    return scenario->today;
-}
+Today readToday() { return scenario->today; }
 
-std::uint8_t senseKeyGroup(std::uint8_t group) { return group == 0x0E && scenario->grph ? 0x08 : 0x00; }
+std::uint8_t senseKeyGroup(std::uint8_t group) {
+    return group == grphKeyGroup && scenario->grph ? grphKeyMask : std::uint8_t{0};
+}
 
 OpenResult openForReading(const char* name) {
-    if (std::string(name) != "NUBO.DAT" || !check::data) return {-1, Fault::notFound};
-    check::dataOpen = true;
+    if (std::string(name) != dataFileName || !check::data) return {-1, Fault::notFound};
     check::dataPosition = 0;
     return {check::dataHandle, Fault::none};
 }
 
 Fault createEmpty(const char* name) {
-    if (std::string(name) != "NUBO.DAT") return Fault::accessDenied;
+    if (std::string(name) != dataFileName) return Fault::accessDenied;
     check::data = std::string();
     outcome->dataCreated = true;
     return Fault::none;
 }
 
 OpenResult openForWriting(const char* name) {
-    if (std::string(name) != "NUBO.BAT") return {-1, Fault::accessDenied};
-    check::batchOpen = true;
+    if (std::string(name) != batchFileName) return {-1, Fault::accessDenied};
     outcome->batch = std::string();
     return {check::batchHandle, Fault::none};
 }
@@ -153,11 +144,7 @@ Fault cutFile(FileHandle file) {
     return Fault::none;
 }
 
-Fault closeFile(FileHandle file) {
-    if (file == check::dataHandle) check::dataOpen = false;
-    if (file == check::batchHandle) check::batchOpen = false;
-    return Fault::none;
-}
+Fault closeFile(FileHandle) { return Fault::none; }
 
 CommandStatus runCommand(Bytes text) {
     outcome->commands.push_back(check::text(text));
@@ -171,10 +158,7 @@ void showCharacter(Bytes character) { outcome->console += check::text(character)
 void showLineBreak(bool) { outcome->console += "\r\n"; }
 void placeCursor(std::uint8_t, std::uint8_t) {}
 
-void writeStandardOutput(Bytes bytes) {
-    outcome->console += check::text(bytes);
-    check::standardChunks.push_back(check::text(bytes));
-}
+void writeStandardOutput(Bytes bytes) { outcome->console += check::text(bytes); }
 
 void writeDirect(Bytes bytes) {
     outcome->console += check::text(bytes);

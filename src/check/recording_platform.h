@@ -30,10 +30,8 @@ struct Outcome {
     bool dataCreated = false;          // nubo would create an empty NUBO.DAT
     std::optional<std::string> batch;  // NUBO.BAT as the run leaves it; nullopt: never opened
     std::vector<std::string> commands;
-    std::string console;                    // standard output, as redirected to a file
-    std::vector<std::string> consoleLines;  // the lines printed (banner first, then a message)
-    std::optional<RecordedError> error;     // the run-time error reported, if any
-    bool readDate = false;
+    std::string console;                 // standard output, as redirected to a file
+    std::optional<RecordedError> error;  // the run-time error reported, if any
     int exitCode = -1;
 };
 

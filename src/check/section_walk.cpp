@@ -1,5 +1,6 @@
 #include "check/section_walk.h"
 
+#include "check/recording_platform.h"
 #include "selection/section_copy.h"
 
 namespace nubo::check {
@@ -28,11 +29,12 @@ const char* kindName(SectionKind kind) {
 
 Choice choose(const SelectionBuffer& buffer, const platform::Today& today, bool grph) {
     Choice choice;
+    choice.start = lookUp(buffer, today, grph);
+    // The keys in the order they win, up to the first found: for the reader.
     auto attempt = [&](SectionKind kind, const DateParts& date) {
         SearchText search = searchTextFor(kind, date);
-        std::int32_t at = findFirst(buffer, search.view());
+        std::int32_t at = findFirst(buffer, search);
         choice.tried.push_back(KeyTry{kind, text(search.view().subspan(2)), at});
-        if (at != 0) choice.start = at + search.size;
         return at != 0;
     };
     if (grph) {
@@ -40,8 +42,7 @@ Choice choose(const SelectionBuffer& buffer, const platform::Today& today, bool 
         return choice;
     }
     DateParts date = makeDateParts(today);
-    for (SectionKind kind :
-         {SectionKind::monthDay, SectionKind::monthWeek, SectionKind::weekday, SectionKind::fallback})
+    for (SectionKind kind : dateKeyOrder)
         if (attempt(kind, date)) break;
     return choice;
 }
@@ -63,8 +64,7 @@ Walk walkSection(const SelectionBuffer& buffer, std::int32_t start) {
             }
             case CopyEvent::comment: walk.items.push_back(WalkItem{ItemKind::comment, text(step.text), index}); break;
             case CopyEvent::endMark: return ended(walk, WalkEnd::endMark, step.at);
-            case CopyEvent::dashLine:
-                return ended(walk, step.at + 1 > selectionSize ? WalkEnd::bufferEnd : WalkEnd::dashLine, step.at);
+            case CopyEvent::dashLine: return ended(walk, WalkEnd::dashLine, step.at);
             case CopyEvent::lineWithoutEnd: return ended(walk, WalkEnd::lineWithoutEnd, step.at);
             case CopyEvent::commentWithoutEnd: return ended(walk, WalkEnd::commentWithoutEnd, step.at);
         }

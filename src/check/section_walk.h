@@ -22,11 +22,12 @@ struct KeyTry {
 };
 
 struct Choice {
-    std::vector<KeyTry> tried;  // in the order nubo tries them, up to the winner
-    std::int32_t start = 0;     // the lookup result: behind the winning key, or 0
+    std::vector<KeyTry> tried;  // in the order they win, up to the first found
+    std::int32_t start = 0;     // the core's lookup: behind the winning key, or 0
 };
 
-// The keys for this day (or the alternate key while GRPH is held).
+// The keys for this day (or the alternate key while GRPH is held), and the
+// section the core's own lookup chooses.
 Choice choose(const SelectionBuffer& buffer, const platform::Today& today, bool grph);
 
 enum class ItemKind : std::uint8_t { record, command, comment };
@@ -39,8 +40,7 @@ struct WalkItem {
 
 enum class WalkEnd : std::uint8_t {
     endMark,            // Ctrl-Z at the start of a line
-    dashLine,           // a line beginning with "-" but not "-S"
-    bufferEnd,          // the "-" line's second byte lies beyond the buffer
+    dashLine,           // a line beginning with "-" but not "-S" (or a "-" at the buffer's last byte)
     lineWithoutEnd,     // run-time error 5
     commentWithoutEnd,  // run-time error 5
     commandTooLong,     // run-time error 5

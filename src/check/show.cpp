@@ -3,16 +3,13 @@
 #include <cstdio>
 
 #include "app/command_line.h"
+#include "app/run_error.h"
 #include "check/text.h"
 
 namespace nubo::check {
 namespace {
 
-// The texts of nubo's two messages, in Shift-JIS.
-const std::string invalidMessage =
-    "NUBO.DAT\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7\x81"
-    "B";
-
+// The lines of the batch file or of the console, each without its CR LF.
 std::vector<std::string> splitRecords(const std::string& batch) {
     std::vector<std::string> records;
     std::size_t start = 0;
@@ -28,13 +25,18 @@ std::vector<std::string> splitRecords(const std::string& batch) {
     return records;
 }
 
-const char* addressFor(WalkEnd end) {
+// Where the copy raises its run-time error, as the report shows it.
+std::string addressFor(WalkEnd end) {
+    ErrorSite where{};
     switch (end) {
-        case WalkEnd::lineWithoutEnd: return "0004:0310";
-        case WalkEnd::commentWithoutEnd: return "0004:0320";
-        case WalkEnd::commandTooLong: return "0004:0330";
+        case WalkEnd::lineWithoutEnd: where = site::lineWithoutEnd; break;
+        case WalkEnd::commentWithoutEnd: where = site::commentWithoutEnd; break;
+        case WalkEnd::commandTooLong: where = site::commandTooLong; break;
         default: return "";
     }
+    char text[10];
+    std::snprintf(text, sizeof text, "%04X:%04X", where.segment, where.offset);
+    return text;
 }
 
 bool agrees(const Preview& p) {
@@ -48,7 +50,8 @@ bool agrees(const Preview& p) {
     }
     if (records != splitRecords(*p.outcome.batch) || commands != p.outcome.commands) return false;
     if (p.walk->failed() != p.outcome.error.has_value()) return false;
-    return !p.outcome.error || (p.outcome.error->code == 5 && p.outcome.error->address == addressFor(p.walk->end));
+    return !p.outcome.error ||
+           (p.outcome.error->code == runError::badArgument && p.outcome.error->address == addressFor(p.walk->end));
 }
 
 std::string lineLabel(const DataFile& file, std::size_t index) {
@@ -61,12 +64,16 @@ std::string weekdayOfRequest(const ShowRequest& r) { return weekdayName(weekdayO
 std::string describeEnd(const Preview& p, bool utf8) {
     const Outcome& o = p.outcome;
     switch (p.end) {
-        case RunEnd::invalidData:
+        case RunEnd::invalidData: {
+            // The banner, then the message.
+            std::vector<std::string> printed = splitRecords(o.console);
+            std::string message = printed.size() > 1 ? printed[1] : "";
             return std::string(o.dataCreated ? "there is no data file: nubo creates it empty, then"
                                              : "the data file holds " +
                                                    std::to_string(p.request.data ? p.request.data->size() : 0) +
                                                    " bytes, fewer than 3:") +
-                   " nubo prints " + showBytes(invalidMessage, utf8) + " and leaves NUBO.BAT untouched";
+                   " nubo prints " + showBytes(message, utf8) + " and leaves NUBO.BAT untouched";
+        }
         case RunEnd::noSection: return "no section applies: nubo prints its no-data message and ends";
         case RunEnd::sectionEnd:
             if (p.walk && p.file) {
@@ -133,26 +140,24 @@ Preview preview(const ShowRequest& request) {
     p.outcome = simulate(scenario);
 
     Bytes tail(reinterpret_cast<const std::uint8_t*>(request.commandTail.data()), request.commandTail.size());
-    CommandLineText line = commandLineText(tail);
-    Bytes option = line.view();
-    if (sameBytes(option, bytesOf("-E"))) p.header = "ECHO OFF";
-    if (sameBytes(option, bytesOf("-@"))) p.header = "@ECHO OFF";
+    Bytes header = headerLineFor(commandLineText(tail).view());
+    if (!header.empty()) p.header = std::string(header.begin(), header.end());
 
-    if (!p.outcome.batch)
+    // A run that opens the batch file has read a data file of 3 bytes or more.
+    if (!p.outcome.batch) {
         p.end = RunEnd::invalidData;
-    else if (p.outcome.error)
+        return p;
+    }
+    p.file.emplace(*request.data);
+    p.choice = choose(p.file->buffer(), scenario.today, request.grph);
+    if (p.outcome.error)
         p.end = RunEnd::runError;
-    else if (p.outcome.consoleLines.size() > 1)
+    else if (p.choice.start == 0)
         p.end = RunEnd::noSection;
     else
         p.end = RunEnd::sectionEnd;
-
-    if (p.end != RunEnd::invalidData) {
-        p.file.emplace(*request.data);
-        p.choice = choose(p.file->buffer(), scenario.today, request.grph);
-        if (p.choice.start != 0) p.walk = walkSection(p.file->buffer(), p.choice.start);
-        p.accountAgrees = p.walk ? agrees(p) : p.end == RunEnd::noSection;
-    }
+    if (p.choice.start != 0) p.walk = walkSection(p.file->buffer(), p.choice.start);
+    p.accountAgrees = p.walk ? agrees(p) : p.end == RunEnd::noSection;
     return p;
 }
 

@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/bytes.h"
+
 namespace nubo::check {
 namespace {
 
-bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool isTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 // One Shift-JIS character (1 or 2 bytes) in UTF-8, or empty.
@@ -52,7 +53,7 @@ std::string showBytes(std::string_view bytes, bool utf8) {
             out += "\\n";
         else if (b >= 0x20 && b < 0x7F)
             out += static_cast<char>(b);
-        else if (utf8 && isLead(b) && i + 1 < bytes.size() && isTrail(static_cast<unsigned char>(bytes[i + 1]))) {
+        else if (utf8 && isLeadByte(b) && i + 1 < bytes.size() && isTrail(static_cast<unsigned char>(bytes[i + 1]))) {
             std::string shown = toUtf8(bytes.substr(i, 2));
             if (shown.empty()) {
                 escape(out, b);

@@ -73,9 +73,7 @@ std::string yearView(std::string_view bytes, int year, bool colour) {
             ++used[key];
             if (!fails.count(start)) fails[start] = walkSection(file.buffer(), start).failed();
         }
-    auto failing = [&](const KeyLine* key) {
-        return key != nullptr && fails[static_cast<std::int32_t>(key->index + key->key.size()) + 1];
-    };
+    auto failing = [&](const KeyLine* key) { return key != nullptr && fails[key->start]; };
 
     std::string out = trimRight(centred(std::to_string(year), 3 * monthWidth + 6)) + "\n\n";
     for (int row = 0; row < 4; ++row) {
@@ -126,9 +124,7 @@ std::string yearView(std::string_view bytes, int year, bool colour) {
         return out;
     }
     // The legend: each mark, then the key lines that win days with it.
-    constexpr SectionKind kinds[] = {SectionKind::monthDay, SectionKind::monthWeek, SectionKind::weekday,
-                                     SectionKind::fallback};
-    for (SectionKind kind : kinds) {
+    for (SectionKind kind : dateKeyOrder) {
         std::string keys;
         for (const KeyLine& key : file.keys())
             if (key.kind == kind && used.count(&key))

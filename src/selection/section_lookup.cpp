@@ -20,8 +20,6 @@ std::string_view asChars(const SelectionBuffer& buffer) {
 // Every search text begins with CR LF and a dash: a key line's first byte.
 constexpr std::size_t keyLead = 3;
 
-bool isKeyText(Bytes text) { return text.size() >= keyLead && text[0] == '\r' && text[1] == '\n' && text[2] == '-'; }
-
 // The index of the CR of the next CR LF "-" whose CR is at or behind from, or
 // npos. Dashes are far rarer than line ends, so the scan looks for them and
 // then checks the two bytes in front.
@@ -84,19 +82,11 @@ SearchText searchTextFor(SectionKind kind, const DateParts& date) {
     return text;
 }
 
-std::int32_t findFirst(const SelectionBuffer& buffer, Bytes text) {
+std::int32_t findFirst(const SelectionBuffer& buffer, const SearchText& text) {
     std::string_view chars = asChars(buffer);
-    if (isKeyText(text)) {
-        for (std::size_t at = nextKeyLine(chars, 0); at != std::string_view::npos; at = nextKeyLine(chars, at + 1)) {
-            if (at + text.size() > chars.size()) return 0;
-            if (matchesAt(buffer, at, text, keyLead)) return static_cast<std::int32_t>(at + 1);
-        }
-        return 0;
-    }
-    // Any other text: NUBO's begin with CR, so only the CRs need a closer look.
-    for (std::size_t at = chars.find('\r'); at != std::string_view::npos; at = chars.find('\r', at + 1)) {
-        if (at + text.size() > chars.size()) return 0;
-        if (matchesAt(buffer, at, text)) return static_cast<std::int32_t>(at + 1);
+    for (std::size_t at = nextKeyLine(chars, 0); at != std::string_view::npos; at = nextKeyLine(chars, at + 1)) {
+        if (at + text.size > chars.size()) return 0;
+        if (matchesAt(buffer, at, text.view(), keyLead)) return static_cast<std::int32_t>(at + 1);
     }
     return 0;
 }
@@ -104,16 +94,14 @@ std::int32_t findFirst(const SelectionBuffer& buffer, Bytes text) {
 std::int32_t findSection(const SelectionBuffer& buffer) {
     if ((platform::senseKeyGroup(grphKeyGroup) & grphKeyMask) != 0) {
         SearchText text = searchTextFor(SectionKind::alternate, DateParts{});
-        std::int32_t at = findFirst(buffer, text.view());
+        std::int32_t at = findFirst(buffer, text);
         return at == 0 ? 0 : at + text.size;
     }
 
     DateParts date = makeDateParts(platform::readToday());
-    constexpr SectionKind order[] = {SectionKind::monthDay, SectionKind::monthWeek, SectionKind::weekday,
-                                     SectionKind::fallback};
     SearchText texts[4];
     std::int32_t found[4] = {0, 0, 0, 0};
-    for (int k = 0; k < 4; ++k) texts[k] = searchTextFor(order[k], date);
+    for (int k = 0; k < 4; ++k) texts[k] = searchTextFor(dateKeyOrder[k], date);
 
     // One pass over the buffer finds the first line of each key; the order of
     // the keys, not of the lines, decides which one wins.

@@ -28,6 +28,10 @@ constexpr std::uint8_t grphKeyMask = 0x08;
 // while GRPH is held).
 enum class SectionKind : std::uint8_t { monthDay, monthWeek, weekday, fallback, alternate };
 
+// The keys of a date in the order they win: the first of them found is chosen.
+constexpr SectionKind dateKeyOrder[4] = {SectionKind::monthDay, SectionKind::monthWeek, SectionKind::weekday,
+                                         SectionKind::fallback};
+
 // A key's search text: CR LF, then the key. At most 9 bytes.
 struct SearchText {
     std::uint8_t bytes[9];
@@ -37,9 +41,9 @@ struct SearchText {
 
 SearchText searchTextFor(SectionKind kind, const DateParts& date);
 
-// The 1-based position of the first occurrence of text in the buffer that
-// lies wholly inside it, or 0.
-std::int32_t findFirst(const SelectionBuffer& buffer, Bytes text);
+// The 1-based position of the first key line that begins with text and lies
+// wholly inside the buffer, or 0.
+std::int32_t findFirst(const SelectionBuffer& buffer, const SearchText& text);
 
 // The position just behind the chosen section's key, or 0 when none applies.
 // Senses the GRPH key first; reads the date only when GRPH is not held.

@@ -45,6 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (p.file) {
         require(p.choice.start == lookUp(p.file->buffer(), todayFor(request.date), request.grph),
                 "the keys tried disagree with the core's lookup");
+        const std::vector<KeyTry>& tried = p.choice.tried;
+        bool winner = !tried.empty() && tried.back().found != 0;
+        require(winner ? tried.back().found + 2 + static_cast<std::int32_t>(tried.back().key.size()) == p.choice.start
+                       : p.choice.start == 0,
+                "the keys shown as tried disagree with the core's lookup");
         if (p.choice.start != 0) require(p.accountAgrees, "the line-by-line account disagrees with the run");
         if (p.choice.start == 0) require(p.end == RunEnd::noSection, "no key, but the run did not say so");
     }

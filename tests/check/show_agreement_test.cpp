@@ -2,8 +2,6 @@
 // grammar of keys and lines, many days, GRPH and the header options; nubo runs
 // under faketime with a recording COMSPEC, nubocheck show --json reads the same
 // file, and both must give the same bytes.
-#include <stdio.h>
-
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -35,16 +33,12 @@ std::string bytesOf(const std::string& utf8) {
     return out;
 }
 
-std::string runCheck(const std::vector<std::string>& args) {
-    std::string command = NUBOCHECK_BINARY;
-    for (const std::string& a : args) command += " '" + a + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
-    ::pclose(pipe);
-    return out;
+// nubocheck's standard output, run in the folder.
+std::string runCheck(const TempFolder& folder, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {NUBOCHECK_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    BinaryOptions options;
+    return testing::runProcess(folder, argv, testing::cleanEnvironment(options), options).output;
 }
 
 class Generator {
@@ -164,7 +158,7 @@ TEST(ShowAgreesWithNubo, GeneratedCases) {
         TempFolder copy;
         copy.write("NUBO.DAT", data);
         args.push_back(copy / "NUBO.DAT");
-        nlohmann::json shown = nlohmann::json::parse(runCheck(args));
+        nlohmann::json shown = nlohmann::json::parse(runCheck(copy, args));
 
         SCOPED_TRACE("case " + std::to_string(i) + " on " + formatDate(today) + (grph ? " GRPH" : "") + "\n" +
                      ::testing::PrintToString(data));
