@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "platform/posix_faults.h"
 
 namespace nubo {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "fake_platform.h"
 #include "texts.h"
 

@@ -2,7 +2,7 @@
 // its file steps, through the fake system.
 #include <gtest/gtest.h>
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "fake_platform.h"
 #include "texts.h"
 

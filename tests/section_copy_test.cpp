@@ -2,7 +2,7 @@
 // commands, the output blocks.
 #include <gtest/gtest.h>
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "fake_platform.h"
 #include "selection/section_copy.h"
 #include "texts.h"

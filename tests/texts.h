@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 
 namespace nubo::texts {
 

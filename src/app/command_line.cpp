@@ -34,10 +34,4 @@ Bytes headerLineFor(Bytes commandLine) {
     return Bytes();
 }
 
-void writeHeaderLine(BatchFile& batch) {
-    CommandLineText text = commandLineText();
-    Bytes header = headerLineFor(text.view());
-    if (!header.empty()) writeBatchLine(batch, header);
-}
-
 }  // namespace nubo

@@ -5,8 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/bytes.h"
-#include "selection/batch_file.h"
+#include "base/bytes.h"
 
 namespace nubo {
 
@@ -26,8 +25,5 @@ CommandLineText commandLineText();
 // The header line a command-line text asks for: "-E" a first line
 // "ECHO OFF", "-@" one "@ECHO OFF"; anything else none (empty).
 Bytes headerLineFor(Bytes commandLine);
-
-// Writes the header line this run's command line asks for, if any.
-void writeHeaderLine(BatchFile& batch);
 
 }  // namespace nubo

@@ -1,6 +1,6 @@
-#include "app/run_error.h"
+#include "base/run_error.h"
 
-#include "app/run_sequence.h"
+#include "base/run_end.h"
 #include "console/console.h"
 
 namespace nubo {

@@ -1,7 +1,7 @@
 #include "app/run_sequence.h"
 
 #include "app/command_line.h"
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "console/console.h"
 #include "platform/platform.h"
 #include "selection/batch_file.h"
@@ -38,6 +38,13 @@ void waitForKeyAfterError() {
     platform::writeDirect(bytesOf(pressKeyMessage));
     platform::waitForKey();
     reportLineBreak();
+}
+
+// The first line that this run's command line asks for ("-E", "-@"), if any.
+void writeHeaderLine(BatchFile& batch) {
+    CommandLineText text = commandLineText();
+    Bytes header = headerLineFor(text.view());
+    if (!header.empty()) writeBatchLine(batch, header);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/command_line.h"
-#include "app/run_error.h"
 #include "app/run_sequence.h"
+#include "base/run_error.h"
 #include "selection/batch_file.h"
 #include "selection/section_lookup.h"
 

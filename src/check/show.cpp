@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/command_line.h"
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "check/text.h"
 
 namespace nubo::check {

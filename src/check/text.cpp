@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 
 namespace nubo::check {
 namespace {

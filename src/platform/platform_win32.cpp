@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "app/bytes.h"
 #include "app/run_sequence.h"
+#include "base/bytes.h"
 #include "platform/platform.h"
 #include "platform/win32_command_line.h"
 

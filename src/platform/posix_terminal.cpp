@@ -22,7 +22,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 #include "platform/posix_stat.h"
 
 namespace nubo::platform::terminal {

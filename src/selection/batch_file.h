@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 #include "platform/platform.h"
 
 namespace nubo {

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "app/run_error.h"
-#include "app/run_sequence.h"
+#include "base/run_end.h"
+#include "base/run_error.h"
 #include "console/console.h"
 #include "platform/platform.h"
 

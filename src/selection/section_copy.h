@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 #include "selection/batch_file.h"
 #include "selection/selection_buffer.h"
 

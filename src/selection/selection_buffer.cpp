@@ -1,6 +1,6 @@
 #include "selection/selection_buffer.h"
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "platform/platform.h"
 
 namespace nubo {

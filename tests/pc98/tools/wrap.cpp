@@ -4,8 +4,8 @@
 // message, then 80 single-byte characters, then "end". Afterwards the same
 // message once more through the console driver at row 20, column 1, so that
 // the test can compare our text VRAM cells with the system's own.
-#include "app/bytes.h"
 #include "app/run_sequence.h"
+#include "base/bytes.h"
 #include "console/console.h"
 #include "platform/platform.h"
 

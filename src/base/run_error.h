@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/bytes.h"
+#include "base/bytes.h"
 #include "platform/platform.h"
 
 namespace nubo {
