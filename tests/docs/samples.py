@@ -96,6 +96,8 @@ def run_block(pairs, date, bins, examples):
             "HOME": os.path.join(folder, "home"),
             "TZ": "UTC",
             "LC_ALL": "C.UTF-8",
+            # faketime comes before the runtime of a sanitizer build (the asan preset).
+            "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "verify_asan_link_order=0"),
         }
         cwd_file = os.path.join(folder, ".cwd")
         cwd = folder
