@@ -37,7 +37,7 @@ TEST(Cli, HelpVersionAndUsageErrors) {
         int exitCode;
         const char* says;
     } rows[] = {
-        {"--help", 0, "usage: nubocheck lint [FILE]"},
+        {"--help", 0, "usage: nubocheck lint [--json] [FILE]"},
         {"show --help", 0, "--date YYYY-MM-DD"},
         {"--version", 0, "nubocheck 1.02\n"},
         {"", 2, "nubocheck: a command is needed: lint, show or year"},
