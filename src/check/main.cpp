@@ -181,6 +181,8 @@ int runYear(const std::vector<std::string>& args) {
     // One argument that is not a year is the file, when there is such a file.
     bool fileAlone = args.size() == 1 && !digits(args[0]) && readDataFile(args[0], 0).state != DataState::missing;
     if (i < args.size() && !fileAlone && (args[i].empty() || args[i][0] != '-')) {
+        if (!digits(args[i]) && args.size() == 1)
+            usageError("year: " + args[i] + " is not a year (1 to 9999), and there is no file of that name");
         if (!digits(args[i])) usageError("year: " + args[i] + " is not a year (1 to 9999)");
         if (args[i].size() > 4 || std::atoi(args[i].c_str()) < 1) usageError("year: the year lies from 1 to 9999");
         year = std::atoi(args[i].c_str());
