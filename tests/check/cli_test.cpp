@@ -106,6 +106,13 @@ TEST(Cli, MissingFile) {
     std::filesystem::create_symlink("gone.dat", folder / "link.dat");
     EXPECT_EQ(check("lint link.dat", folder.path()).output,
               "nubocheck: link.dat: a symbolic link to a file that does not exist\n");
+    std::filesystem::create_symlink("gone.dat", folder / "NUBO.DAT");
+    Result nubos = check("lint", folder.path());
+    EXPECT_EQ(nubos.exitCode, 1);
+    EXPECT_EQ(
+        nubos.output,
+        "NUBO.DAT: error: a symbolic link to a file that does not exist: nubo cannot create it, so every run ends "
+        "with run-time error 75; remove the link, or create the file it leads to\n");
 }
 
 // Output that cannot be written is an error, as in every Unix tool.

@@ -1,10 +1,16 @@
 // One small data file for each thing lint reports, with its exact findings.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "check/calendar.h"
+#include "check/data_file.h"
 #include "check/lint.h"
+#include "check/recording_platform.h"
 
 #include <nlohmann/json.hpp>
 
@@ -164,6 +170,36 @@ TEST_P(LintFixture, GivesItsFindings) { EXPECT_EQ(findings(GetParam().data), Get
 
 INSTANTIATE_TEST_SUITE_P(Lint, LintFixture, ::testing::ValuesIn(fixtures),
                          [](const ::testing::TestParamInfo<Fixture>& row) { return std::string(row.param.name); });
+
+// "Never chosen" means: on no day of a whole 400-year cycle of the real
+// calendar does the core's lookup choose the key (the lookup depends only on
+// the month, the day and the weekday, so each is asked once).
+TEST_P(LintFixture, NeverChosenKeysNeverWinIn400Years) {
+    DataFile file(GetParam().data);
+    if (GetParam().data.size() < 3) return;
+    std::map<std::tuple<int, int, int>, std::int32_t> asked;
+    std::set<std::int32_t> won;
+    for (int year = 2000; year < 2400; ++year)
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; day <= daysInMonth(year, month); ++day) {
+                Date date{year, month, day};
+                auto [it, fresh] = asked.try_emplace({month, day, weekdayOf(date)}, 0);
+                if (fresh) it->second = lookUp(file.buffer(), todayFor(date), false);
+                won.insert(it->second);
+            }
+    // And every other key wins some day, unless its date never comes or it repeats a key.
+    std::set<int> neverChosen, otherwiseLost;
+    for (const Finding& f : lint(GetParam().data, in2026())) {
+        if (f.code == "never-chosen") neverChosen.insert(f.line);
+        if (f.code.starts_with("no-such-") || f.code == "repeated-key") otherwiseLost.insert(f.line);
+    }
+    for (const KeyLine& key : file.keys()) {
+        if (!key.findable || key.kind == SectionKind::alternate) continue;
+        bool wins = won.count(key.start) != 0;
+        EXPECT_EQ(wins, !neverChosen.count(key.line) && !otherwiseLost.count(key.line))
+            << key.key << " of line " << key.line;
+    }
+}
 
 // Errors, and only errors, make lint exit with 1.
 TEST(Lint, ErrorsAndWarnings) {
