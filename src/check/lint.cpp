@@ -260,8 +260,13 @@ private:
             }
             ++reported;
             if (utf8) {
+                // The characters up to the next ASCII byte.
+                std::size_t end = at;
+                while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80)
+                    end += utf8Length(text.substr(end));
+                std::string_view word = text.substr(at, end - at);
                 std::string shown = "'";
-                shown += options_.utf8 ? std::string(text.substr(at)) : showBytes(text.substr(at), false);
+                shown += options_.utf8 ? std::string(word) : showBytes(word, false);
                 shown += "'";
                 add(utf8Text, start + at, {shown});
             } else {

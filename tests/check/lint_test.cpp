@@ -105,7 +105,7 @@ F:4:1: warning: -MW0455 is the fifth Friday of April, on days 29-30 only, not th
     {"Utf8ByteOrderMark", "\xEF\xBB\xBFt\r\n-E\r\nx\r\n\x1a",
      R"(F:1:1: warning: the file begins with a UTF-8 byte order mark: it was saved as UTF-8, not as Shift-JIS; save it as Shift-JIS (CP932), e.g. with "nubocheck convert"
 )"},
-    {"Utf8Text", "t\r\n-E\r\nECHO \xE3\x81\x82\xE3\x81\x84\r\n\x1a",
+    {"Utf8Text", "t\r\n-E\r\nECHO \xE3\x81\x82\xE3\x81\x84 x\r\n\x1a",
      R"(F:3:6: warning: UTF-8 text '\xE3\x81\x82\xE3\x81\x84', not Shift-JIS: nubo copies the bytes as they are, and DOS and Windows show them as other characters; save the file as Shift-JIS (CP932), e.g. with "nubocheck convert"
 )"},
     {"InvalidShiftJis", "t\r\n-E\r\nECHO \x82\xA0\x82 x\r\nECHO \xFD\r\n\x1a",
