@@ -37,7 +37,7 @@ constexpr Message lfAloneBeforeKey{"lf-alone", true, "line ends in LF alone: nub
 constexpr Message crAloneAtEnd{"cr-alone", true, "line ends in CR alone: nubo steps over the byte behind it unseen", ""};
 constexpr Message crAlone{"cr-alone", true, "line ends in CR alone: nubo steps over the byte behind it unseen ({1})", ""};
 constexpr Message crAloneBeforeKey{"cr-alone", true, "line ends in CR alone: nubo steps over the byte behind it unseen ({1}), and the key {2} on the next line is not found", ""};
-constexpr Message moreLineEnds{"lf-alone", true, "{1} more lines end in LF or CR alone", ""};
+constexpr Message moreLineEnds{"more-line-ends", true, "{1} more lines end in LF or CR alone", ""};
 constexpr Message keyOnFirstLine{"key-on-first-line", false, "key {1} on the first line is never found: nubo takes the first line as a title", "put a title line in front"};
 constexpr Message pastLimit{"past-10240", false, "nubo reads only the first 10240 bytes: from here on ({1} bytes) nothing takes part", ""};
 constexpr Message keyPastLimit{"key-past-10240", false, "key {1} lies past byte 10240: nubo never finds it, so its section is never chosen", ""};
@@ -70,7 +70,7 @@ constexpr Message smallS{"small-s", false, "'-s' ends {1} here: only a capital -
 constexpr Message utf8Bom{"utf8-bom", false, "the file begins with a UTF-8 byte order mark: it was saved as UTF-8, not as Shift-JIS", "save it as Shift-JIS (CP932), e.g. with \"nubocheck convert\""};
 constexpr Message utf8Text{"utf8-text", false, "UTF-8 text {1}, not Shift-JIS: nubo copies the bytes as they are, and DOS and Windows show them as other characters", "save the file as Shift-JIS (CP932), e.g. with \"nubocheck convert\""};
 constexpr Message badShiftJis{"invalid-shift-jis", false, "{1} is no Shift-JIS (CP932) character: DOS and Windows show it as another character or not at all", "type the character again, or save the file as Shift-JIS (CP932)"};
-constexpr Message moreText{"utf8-text", false, "{1} more lines hold text that is not Shift-JIS", ""};
+constexpr Message moreText{"more-not-shift-jis", false, "{1} more lines hold text that is not Shift-JIS", ""};
 constexpr Message backslashTrail{"backslash-byte", false, "the command holds {1}, whose second byte is 5Ch: run by nubo on Linux, the shell reads that byte as a backslash, so the command gets other bytes", "put the text in single quotes, inside which the shell keeps a backslash"};
 // clang-format on
 

@@ -118,6 +118,10 @@ F:4:6: warning: '\xFD' is no Shift-JIS (CP932) character: DOS and Windows show i
      R"(F:4:1: warning: '-\x82c\x82P' is no key: it holds full-width or look-alike characters (-D1 in ASCII), so nubo never chooses this section; the line only ends the section in front of it; type it again as -D1 with the input method's full-width mode off
 F:5:1: warning: '\x81|\x82l\x82c\x82P\x82Q\x82Q\x82T' is no key: it holds full-width or look-alike characters (-MD1225 in ASCII), so nubo never finds it; the line is copied like any other line; type it again as -MD1225 with the input method's full-width mode off
 )"},
+    // A Greek capital epsilon for the E.
+    {"LookAlikeLetter", "t\r\n-D1\r\nx\r\n-\x83\xa3\r\ny\r\n\x1a",
+     R"(F:4:1: warning: '-\x83\xA3' is no key: it holds full-width or look-alike characters (-E in ASCII), so nubo never chooses this section; the line only ends the section in front of it; type it again as -E with the input method's full-width mode off
+)"},
     {"FullWidthS", "t\r\n-E\r\n\x81\x7CS copy a b\r\n-\x82\x72 copy a b\r\n\x1a",
      R"(F:3:1: warning: '\x81|S' is no -S: it holds full-width or look-alike characters, so nubo runs no command here; the line is written to NUBO.BAT as it is; type it again as -S with the input method's full-width mode off
 F:4:1: warning: '-\x82r' is no -S: it holds full-width or look-alike characters, so nubo runs no command here; the line ends the section in front of it; type it again as -S with the input method's full-width mode off
