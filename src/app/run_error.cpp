@@ -105,6 +105,7 @@ constexpr char undefinedText[] =
 constexpr char moduleName[] = "NUBO102 ";
 
 bool raised = false;
+RaisedError last{0, {0, 0}};
 
 std::size_t textLength(const char* text) {
     std::size_t n = 0;
@@ -161,10 +162,16 @@ Bytes runErrorText(RunError code) {
 
 bool runErrorRaised() { return raised; }
 
-void resetRunErrors() { raised = false; }
+RaisedError lastRunError() { return last; }
+
+void resetRunErrors() {
+    raised = false;
+    last = RaisedError{0, {0, 0}};
+}
 
 void raiseRunError(RunError code, ErrorSite where) {
     raised = true;
+    last = RaisedError{code, where};
     if (isStartUpFailure(code)) {
         reportLineBreak();
         platform::writeDirect(bytesOf("run-time error "));

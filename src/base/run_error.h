@@ -79,6 +79,14 @@ Bytes runErrorText(RunError code);
 // Whether a run-time error has been raised in this run.
 bool runErrorRaised();
 
+struct RaisedError {
+    RunError code;  // 0: none raised
+    ErrorSite where;
+};
+
+// The error raised in this run, for a driver that plays the run in memory.
+RaisedError lastRunError();
+
 // Forgets every error of an earlier run (the tests run many in one process).
 void resetRunErrors();
 

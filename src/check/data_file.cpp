@@ -77,6 +77,18 @@ DataFile::DataFile(std::string bytes) : bytes_(std::move(bytes)), buffer_{} {
         KeyLine key{kind, std::string(line.text.substr(0, length)), line.start, line.number, false, 0};
         key.findable = line.start + length <= static_cast<std::size_t>(selectionSize);
         key.start = static_cast<std::int32_t>(line.start + length) + 1;
+        auto digitsOf = [&](std::size_t at, std::size_t count) {
+            int n = 0;
+            for (std::size_t i = at; i < at + count; ++i) n = n * 10 + (key.key[i] - '0');
+            return n;
+        };
+        if (kind == SectionKind::monthDay || kind == SectionKind::monthWeek) key.month = digitsOf(3, 2);
+        if (kind == SectionKind::monthDay) key.day = digitsOf(5, 2);
+        if (kind == SectionKind::monthWeek) {
+            key.week = digitsOf(5, 1);
+            key.weekday = digitsOf(6, 1);
+        }
+        if (kind == SectionKind::weekday) key.weekday = digitsOf(2, 1);
         keys_.push_back(key);
     }
 }

@@ -33,6 +33,8 @@ struct KeyLine {
     int line;
     bool findable;       // lies wholly within the first 10240 bytes
     std::int32_t start;  // the lookup result that chooses it: 1-based, just behind the key
+    // Its digits, as the key gives them (0 where it has none).
+    int month = 0, day = 0, week = 0, weekday = 0;
 };
 
 class DataFile {

@@ -1,6 +1,7 @@
 #include "check/recording_platform.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/command_line.h"
 #include "app/run_sequence.h"
@@ -24,29 +25,16 @@ const Scenario* scenario = nullptr;
 Outcome* outcome = nullptr;
 std::optional<std::string> data;
 std::size_t dataPosition = 0;
-std::vector<std::string> directChunks;
 
 std::string text(platform::Bytes bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// The report of raiseRunError arrives as separate pieces: CR LF, the text,
-// CR LF, "module=", the module name, " at address ", segment, ":", offset.
-void readErrorReport() {
-    for (std::size_t i = 0; i + 1 < directChunks.size(); ++i) {
-        if (directChunks[i] != "\r\n") continue;
-        const std::string& candidate = directChunks[i + 1];
-        for (std::uint16_t code = 1; code < 256; ++code) {
-            platform::Bytes known = runErrorText(code);
-            if (candidate != text(known) || candidate.find("(ERR=?") != std::string::npos) continue;
-            RecordedError error;
-            error.code = code;
-            error.text = candidate;
-            for (std::size_t j = i + 2; j + 3 < directChunks.size(); ++j)
-                if (directChunks[j] == " at address ")
-                    error.address = directChunks[j + 1] + directChunks[j + 2] + directChunks[j + 3];
-            outcome->error = error;
-            return;
-        }
-    }
+// The run's error as the core keeps it, in the form its report shows it.
+void takeRunError() {
+    RaisedError raised = lastRunError();
+    if (raised.code == 0) return;
+    char address[10];
+    std::snprintf(address, sizeof address, "%04X:%04X", raised.where.segment, raised.where.offset);
+    outcome->error = RecordedError{raised.code, text(runErrorText(raised.code)), address};
 }
 
 }  // namespace
@@ -57,13 +45,12 @@ Outcome simulate(const Scenario& given) {
     outcome = &result;
     data = given.dataFile;
     dataPosition = 0;
-    directChunks.clear();
     try {
         nubo::run();
     } catch (const Exit& exit) {
         result.exitCode = exit.code;
     }
-    readErrorReport();
+    takeRunError();
     scenario = nullptr;
     outcome = nullptr;
     return result;
@@ -108,7 +95,7 @@ OpenResult openForReading(const char* name) {
 }
 
 Fault createEmpty(const char* name) {
-    if (std::string(name) != dataFileName) return Fault::accessDenied;
+    if (std::string(name) != dataFileName || !scenario->dataCreatable) return Fault::accessDenied;
     check::data = std::string();
     outcome->dataCreated = true;
     return Fault::none;
@@ -122,7 +109,8 @@ OpenResult openForWriting(const char* name) {
 
 std::uint32_t fileLength(FileHandle file) {
     if (file != check::dataHandle || !check::data) return 0;
-    return static_cast<std::uint32_t>(check::data->size());
+    std::uint64_t size = scenario->dataSize && !outcome->dataCreated ? *scenario->dataSize : check::data->size();
+    return size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
 }
 
 TransferResult readFile(FileHandle file, std::uint8_t* into, std::size_t count) {
@@ -160,10 +148,7 @@ void placeCursor(std::uint8_t, std::uint8_t) {}
 
 void writeStandardOutput(Bytes bytes) { outcome->console += check::text(bytes); }
 
-void writeDirect(Bytes bytes) {
-    outcome->console += check::text(bytes);
-    check::directChunks.push_back(check::text(bytes));
-}
+void writeDirect(Bytes bytes) { outcome->console += check::text(bytes); }
 
 void prepareDisplay() {}
 void lendDisplay() {}

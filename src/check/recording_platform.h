@@ -14,7 +14,9 @@
 namespace nubo::check {
 
 struct Scenario {
-    std::optional<std::string> dataFile;  // nullopt: there is no NUBO.DAT
+    std::optional<std::string> dataFile;    // nullopt: there is no NUBO.DAT
+    std::optional<std::uint64_t> dataSize;  // the size the system reports, when not the bytes' count
+    bool dataCreatable = true;              // false: a missing NUBO.DAT cannot be created (a dangling link)
     platform::Today today{2026, 12, 21, 1};
     bool grph = false;
     std::string commandTail = "\r";

@@ -68,11 +68,12 @@ std::string describeEnd(const Preview& p, bool utf8) {
             // The banner, then the message.
             std::vector<std::string> printed = splitRecords(o.console);
             std::string message = printed.size() > 1 ? printed[1] : "";
-            return std::string(o.dataCreated ? "there is no data file: nubo creates it empty, then"
-                                             : "the data file holds " +
-                                                   std::to_string(p.request.data ? p.request.data->size() : 0) +
-                                                   " bytes, fewer than 3:") +
-                   " nubo prints " + showBytes(message, utf8) + " and leaves NUBO.BAT untouched";
+            std::uint64_t size = p.request.dataSize.value_or(p.request.data ? p.request.data->size() : 0);
+            std::string why = "the data file holds " + std::to_string(size) + " bytes, fewer than 3:";
+            if (o.dataCreated) why = "there is no data file: nubo creates it empty, then";
+            if (!o.dataCreated && p.request.data && size < p.request.data->size())
+                why = "the system gives the data file's size as " + std::to_string(size) + " bytes, fewer than 3:";
+            return why + " nubo prints " + showBytes(message, utf8) + " and leaves NUBO.BAT untouched";
         }
         case RunEnd::noSection: return "no section applies: nubo prints its no-data message and ends";
         case RunEnd::sectionEnd:
@@ -89,6 +90,8 @@ std::string describeEnd(const Preview& p, bool utf8) {
             return "the section ends";
         case RunEnd::runError: {
             std::string text = "run-time error " + std::to_string(o.error->code) + " at " + o.error->address;
+            if (!p.request.data && !p.request.dataCreatable)
+                text += ": NUBO.DAT is a symbolic link to a file that does not exist, and nubo cannot create it";
             if (p.walk && p.file && p.accountAgrees) {
                 switch (p.walk->end) {
                     case WalkEnd::lineWithoutEnd:
@@ -134,6 +137,8 @@ Preview preview(const ShowRequest& request) {
     p.request = request;
     Scenario scenario;
     scenario.dataFile = request.data;
+    scenario.dataSize = request.dataSize;
+    scenario.dataCreatable = request.dataCreatable;
     scenario.today = todayFor(request.date);
     scenario.grph = request.grph;
     scenario.commandTail = request.commandTail;
@@ -145,7 +150,7 @@ Preview preview(const ShowRequest& request) {
 
     // A run that opens the batch file has read a data file of 3 bytes or more.
     if (!p.outcome.batch) {
-        p.end = RunEnd::invalidData;
+        p.end = p.outcome.error ? RunEnd::runError : RunEnd::invalidData;
         return p;
     }
     p.file.emplace(*request.data);
@@ -228,7 +233,7 @@ std::string showText(const Preview& p, const std::string& fileName, bool utf8) {
 std::string showJson(const Preview& p, const std::string& fileName) {
     const ShowRequest& r = p.request;
     std::string out = "{\n";
-    out += "  \"file\": " + jsonBytes(fileName) + ",\n";
+    out += "  \"file\": " + jsonText(fileName) + ",\n";
     out += "  \"date\": \"" + formatDate(r.date) + "\",\n";
     out += "  \"weekday\": " + std::to_string(weekdayOf(r.date)) + ",\n";
     out += "  \"grph\": " + std::string(r.grph ? "true" : "false") + ",\n";

@@ -12,7 +12,9 @@
 namespace nubo::check {
 
 struct ShowRequest {
-    std::optional<std::string> data;  // nullopt: there is no data file
+    std::optional<std::string> data;        // nullopt: there is no data file
+    std::optional<std::uint64_t> dataSize;  // the size the system reports, when not data's
+    bool dataCreatable = true;              // false: NUBO.DAT is a link to nothing
     Date date{2026, 12, 21};
     bool grph = false;
     std::string commandTail = "\r";  // as DOS hands it over: "-E\r"

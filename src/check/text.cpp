@@ -1,14 +1,13 @@
 #include "check/text.h"
 
 #include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "base/bytes.h"
+#include "platform/posix_locale.h"
 
 namespace nubo::check {
 namespace {
@@ -91,11 +90,60 @@ std::string jsonBytes(std::string_view bytes) {
     return out + "\"";
 }
 
-bool terminalIsUtf8() {
-    if (::isatty(STDOUT_FILENO) != 1) return false;
-    if (::setlocale(LC_CTYPE, "") == nullptr) return false;
-    const char* codeset = ::nl_langinfo(CODESET);
-    return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+// The length of the well-formed UTF-8 character at the start, or 0.
+std::size_t utf8Length(std::string_view text) {
+    auto b = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    auto follows = [&](std::size_t n) {
+        if (text.size() < n) return false;
+        for (std::size_t i = 1; i < n; ++i)
+            if ((b(i) & 0xC0) != 0x80) return false;
+        return true;
+    };
+    if (text.empty()) return 0;
+    unsigned char lead = b(0);
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return follows(2) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (!follows(3)) return 0;
+        if ((lead == 0xE0 && b(1) < 0xA0) || (lead == 0xED && b(1) >= 0xA0)) return 0;  // overlong, surrogate
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (!follows(4)) return 0;
+        if ((lead == 0xF0 && b(1) < 0x90) || (lead == 0xF4 && b(1) >= 0x90)) return 0;
+        return 4;
+    }
+    return 0;
 }
+
+std::string jsonText(std::string_view text) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        std::size_t length = utf8Length(text.substr(i));
+        if (length == 0) {
+            out += "\\ufffd";
+            ++i;
+        } else if (length > 1) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            if (b == '"' || b == '\\') {
+                out += '\\';
+                out += static_cast<char>(b);
+            } else if (b < 0x20 || b == 0x7F) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\u%04x", b);
+                out += hex;
+            } else {
+                out += static_cast<char>(b);
+            }
+            ++i;
+        }
+    }
+    return out + "\"";
+}
+
+bool terminalIsUtf8() { return ::isatty(STDOUT_FILENO) == 1 && platform::localeIsUtf8(); }
 
 }  // namespace nubo::check

@@ -14,6 +14,13 @@ std::string showBytes(std::string_view bytes, bool utf8);
 // A JSON string whose characters U+0000..U+00FF are the bytes, one for one.
 std::string jsonBytes(std::string_view bytes);
 
+// The length of the well-formed UTF-8 character at the start of text, or 0.
+std::size_t utf8Length(std::string_view text);
+
+// A JSON string of text in the system's own character set (UTF-8): a file
+// name, a message. Bytes that are not UTF-8 become U+FFFD.
+std::string jsonText(std::string_view text);
+
 // Whether standard output is a terminal whose locale is UTF-8.
 bool terminalIsUtf8();
 

@@ -10,8 +10,6 @@
 
 #include <errno.h>
 #include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -23,6 +21,7 @@
 #include <unistd.h>
 
 #include "base/bytes.h"
+#include "platform/posix_locale.h"
 #include "platform/posix_stat.h"
 
 namespace nubo::platform::terminal {
@@ -79,18 +78,6 @@ void putConverted(const std::uint8_t* character, std::size_t count) {
         return;
     }
     put(converted, sizeof converted - toLeft);
-}
-
-// The character set of the locale that the environment names. A locale that
-// is named but not installed still tells its character set by its name.
-bool localeIsUtf8() {
-    if (::setlocale(LC_CTYPE, "") != nullptr) return ::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* name = ::getenv(variable);
-        if (name == nullptr || *name == 0) continue;
-        return ::strcasestr(name, ".utf-8") != nullptr || ::strcasestr(name, ".utf8") != nullptr;
-    }
-    return false;
 }
 
 bool convertsToUtf8() {

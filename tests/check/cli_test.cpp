@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "run_binary.h"
 
 namespace nubo::check {
@@ -37,7 +39,7 @@ TEST(Cli, HelpVersionAndUsageErrors) {
         int exitCode;
         const char* says;
     } rows[] = {
-        {"--help", 0, "usage: nubocheck lint [FILE]"},
+        {"--help", 0, "usage: nubocheck lint [--json] [FILE]"},
         {"show --help", 0, "--date YYYY-MM-DD"},
         {"--version", 0, "nubocheck 1.02\n"},
         {"", 2, "nubocheck: a command is needed: lint, show or year"},
@@ -52,6 +54,9 @@ TEST(Cli, HelpVersionAndUsageErrors) {
         {"year 0", 2, "year: the year lies from 1 to 9999"},
         {"year 2027 A B", 2, "year: too many arguments"},
         {"lint /", 2, "nubocheck: /: not a plain file"},
+        {"year abc", 2, "nubocheck: year: abc is not a year (1 to 9999)"},
+        {"year 20x7 NUBO.DAT", 2, "nubocheck: year: 20x7 is not a year (1 to 9999)"},
+        {"lint --jsn", 2, "lint: unknown option --jsn"},
     };
     for (const Row& row : rows) {
         Result r = check(row.arguments);
@@ -74,7 +79,83 @@ TEST(Cli, LintExitCodes) {
     EXPECT_EQ(bad.output.rfind("bad.dat:2:1: error: ", 0), 0u) << bad.output;
     Result missing = check("lint", folder.path());  // NUBO.DAT by default
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.output.rfind("NUBO.DAT: error: no such file", 0), 0u) << missing.output;
+    EXPECT_EQ(missing.output.rfind("NUBO.DAT: error: no such file: nubo would create it", 0), 0u) << missing.output;
+    nlohmann::json json = nlohmann::json::parse(check("lint --json bad.dat", folder.path()).output);
+    EXPECT_EQ(json[0]["file"], "bad.dat");
+    EXPECT_EQ(json[0]["code"], "runs-into-end");
+}
+
+// A file named on the command line is that file, in every subcommand; only
+// the NUBO.DAT that nubo itself would look for is reported as nubo sees it.
+TEST(Cli, MissingFile) {
+    TempFolder folder;
+    for (const char* arguments :
+         {"lint none.dat", "show none.dat", "year 2027 none.dat", "lint NUBO.DAT", "show --json NUBO.DAT"}) {
+        Result r = check(arguments, folder.path());
+        EXPECT_EQ(r.exitCode, 2) << arguments;
+        std::string name = std::string(arguments).find("none") != std::string::npos ? "none.dat" : "NUBO.DAT";
+        EXPECT_EQ(r.output, "nubocheck: " + name + ": no such file\n") << arguments;
+    }
+    EXPECT_NE(check("year none.dat", folder.path())
+                  .output.find("none.dat is not a year (1 to 9999), and there is no "
+                               "file of that name"),
+              std::string::npos);
+    Result year = check("year 2027", folder.path());
+    EXPECT_EQ(year.exitCode, 2);
+    EXPECT_EQ(year.output, "nubocheck: NUBO.DAT: no such file\n");
+    std::filesystem::create_symlink("gone.dat", folder / "link.dat");
+    EXPECT_EQ(check("lint link.dat", folder.path()).output,
+              "nubocheck: link.dat: a symbolic link to a file that does not exist\n");
+    std::filesystem::create_symlink("gone.dat", folder / "NUBO.DAT");
+    Result nubos = check("lint", folder.path());
+    EXPECT_EQ(nubos.exitCode, 1);
+    EXPECT_EQ(
+        nubos.output,
+        "NUBO.DAT: error: a symbolic link to a file that does not exist: nubo cannot create it, so every run ends "
+        "with run-time error 75; remove the link, or create the file it leads to\n");
+}
+
+// Output that cannot be written is an error, as in every Unix tool.
+TEST(Cli, WriteError) {
+    TempFolder folder;
+    folder.write("bad.dat", "t\r\n-E\r\nx\r\n");
+    folder.write("good.dat", "t\r\n-E\r\nx\r\n\x1a");
+    struct Row {
+        const char* command;
+        int exitCode;
+        const char* says;
+    } rows[] = {
+        {"lint bad.dat 2>&1 >/dev/full", 2, "nubocheck: write error: No space left on device\n"},
+        {"show good.dat 2>&1 >/dev/full", 2, "nubocheck: write error: No space left on device\n"},
+        {"--help 2>&1 >/dev/full", 2, "nubocheck: write error: No space left on device\n"},
+        {"year 2027 good.dat 2>&1 >&-", 2, "nubocheck: write error: Bad file descriptor\n"},
+        {"lint good.dat 2>&1 >&-", 0, ""},  // nothing to write
+    };
+    for (const Row& row : rows) {
+        std::string command = "cd '" + folder.path() + "' && " + NUBOCHECK_BINARY + " " + row.command;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        std::string out;
+        char chunk[256];
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+        int status = ::pclose(pipe);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, row.exitCode) << row.command;
+        EXPECT_EQ(out, row.says) << row.command;
+    }
+}
+
+// nubocheck reads what nubo reads and a little more, whatever the file's size.
+TEST(Cli, LargeFileInBoundedMemory) {
+    TempFolder folder;
+    std::string big = "t\r\n-E\r\nx\r\n\x1a";
+    big.resize(20 * 1024 * 1024, '\n');
+    folder.write("big.dat", big);
+    Result r = check("lint big.dat", folder.path(), "/usr/bin/time -f 'rss %M' ");
+    EXPECT_NE(r.output.find("from here on (20961280 bytes) nothing takes part"), std::string::npos) << r.output;
+    std::size_t rss = r.output.rfind("rss ");
+    ASSERT_NE(rss, std::string::npos) << r.output;
+    // Reading it whole took 25 times its size.
+    EXPECT_LT(std::stol(r.output.substr(rss + 4)), 200 * 1024) << "kilobytes";
 }
 
 TEST(Cli, ShowWritesNothingAndRunsNothing) {
@@ -92,6 +173,14 @@ TEST(Cli, ShowWritesNothingAndRunsNothing) {
     EXPECT_NE(shown.output.find("  write  line 4     ECHO x\\r\\n\n"), std::string::npos) << shown.output;
     EXPECT_FALSE(std::filesystem::exists(folder / "ran.txt"));
     EXPECT_EQ(folder.read("NUBO.BAT"), "old\r\n");
+}
+
+// The file name is text in the system's character set, not bytes of the data.
+TEST(Cli, ShowJsonCarriesTheFileName) {
+    TempFolder folder;
+    folder.write("\xE6\x97\xA5\xE6\x9C\xAC.dat", "t\r\n-E\r\nx\r\n\x1a");
+    Result r = check("show --json \xE6\x97\xA5\xE6\x9C\xAC.dat", folder.path());
+    EXPECT_EQ(nlohmann::json::parse(r.output)["file"], "\u65e5\u672c.dat");
 }
 
 TEST(Cli, ShiftJisIsEscapedUnlessAskedForUtf8) {
@@ -130,6 +219,14 @@ TEST(Cli, ColourAndUtf8OnlyOnATerminal) {
     EXPECT_NE(plain.find("25M"), std::string::npos);
     EXPECT_EQ(plain.find("\x1b["), std::string::npos);
     EXPECT_EQ(check("year 2027 " + file).output.find("\x1b["), std::string::npos);  // a pipe
+
+    std::string lint = "lint " + file;
+    folder.write("NUBO.DAT", "t\r\n-E\r\n '\x82\xa0\r\n\x1a");
+    EXPECT_NE(onTerminal(lint, "LC_ALL=C.UTF-8").find("record ''\xe3\x81\x82' (section of -E"), std::string::npos);
+    EXPECT_NE(onTerminal(lint, "LC_ALL=C").find("record ''\\x82\\xA0' (section of -E"), std::string::npos);
+    // A UTF-8 locale that is named but not installed, the same for nubo's terminal.
+    EXPECT_NE(onTerminal(lint, "LC_ALL=xx_XX.UTF-8").find("''\xe3\x81\x82'"), std::string::npos);
+    folder.write("NUBO.DAT", "t\r\n-MD1225\r\nECHO \x82\xa0\r\n\x1a");
 
     std::string utf8 = "ECHO \xe3\x81\x82\\r\\n", escaped = "ECHO \\x82\\xA0\\r\\n";
     std::string show = "show --date 2026-12-25 " + file;

@@ -189,5 +189,32 @@ TEST(ShowAgreesWithNubo, GeneratedCases) {
     EXPECT_GT(commands, 10);
 }
 
+// Files that nubo meets otherwise than their bytes say: a NUBO.DAT link to
+// nothing (nubo cannot create it) and a file whose size the system gives as 0.
+TEST(ShowAgreesWithNubo, WhatTheSystemSaysOfTheFile) {
+    struct Row {
+        const char* name;
+        const char* linkTo;
+        const char* end;
+        const char* says;
+    } rows[] = {
+        {"dangling link", "missing.dat", "runError", "run-time error 75 at 0002:0120: NUBO.DAT is a symbolic link"},
+        {"size 0", "/proc/self/stat", "invalidData", "the system gives the data file's size as 0 bytes"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        std::filesystem::create_symlink(row.linkTo, folder / "NUBO.DAT");
+        nlohmann::json shown = nlohmann::json::parse(runCheck(folder, {"show", "--json"}));
+        std::string text = runCheck(folder, {"show"});
+        testing::BinaryRun real = testing::runNubo(folder, BinaryOptions{});
+        EXPECT_EQ(shown["end"], row.end);
+        EXPECT_EQ(bytesOf(shown["console"]), real.output);
+        EXPECT_EQ(shown["exitCode"], real.exitCode);
+        EXPECT_NE(text.find(row.says), std::string::npos) << text;
+        EXPECT_FALSE(folder.read("NUBO.BAT").has_value());
+    }
+}
+
 }  // namespace
 }  // namespace nubo::check
