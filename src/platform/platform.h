@@ -86,6 +86,10 @@ Today readToday();
 
 // The state byte of one key group: one bit per key, 1 while held now.
 std::uint8_t senseKeyGroup(std::uint8_t group);
+// The PC-98 keyboard's group and bit of the GRPH key; the other systems
+// report their stand-in for GRPH there.
+constexpr std::uint8_t grphKeyGroup = 0x0E;
+constexpr std::uint8_t grphKeyMask = 0x08;
 
 // --- Files -----------------------------------------------------------------
 

@@ -100,10 +100,9 @@ Today readToday() {
                  static_cast<std::uint8_t>(local.tm_mday), static_cast<std::uint8_t>(local.tm_wday)};
 }
 
-// Key group 0Eh holds GRPH in bit 3.
 std::uint8_t senseKeyGroup(std::uint8_t group) {
-    if (group != 0x0E) return 0;
-    return keys::grphHeld() ? 0x08 : 0x00;
+    if (group != grphKeyGroup) return 0;
+    return keys::grphHeld() ? grphKeyMask : std::uint8_t{0};
 }
 
 OpenResult openForReading(const char* name) {
