@@ -75,6 +75,7 @@ ExecBlock buildParameters(Bytes text) {
 
 // --- Memory ---------------------------------------------------------------------
 
+constexpr std::uint16_t memoryChainDestroyed = 7;
 constexpr std::uint16_t notEnoughMemory = 8;
 
 std::uint16_t neededParagraphs() { return offsetOf(__paras); }
@@ -82,11 +83,31 @@ std::uint16_t neededParagraphs() { return offsetOf(__paras); }
 // Resizes our memory block (ES = our segment, which the compiler keeps).
 Registers resizeMemory(std::uint16_t paragraphs) { return dos(0x4A00, paragraphs); }
 
-bool takeMemoryBack() {
+// A memory request refused for another reason than too little memory.
+CommandStatus memoryFault(std::uint16_t error) {
+    return error == memoryChainDestroyed ? CommandStatus::memoryChainDamaged : CommandStatus::memoryRequestFailed;
+}
+
+bool isMemoryFault(CommandStatus status) {
+    return status == CommandStatus::memoryChainDamaged || status == CommandStatus::memoryRequestFailed;
+}
+
+// Our block down to what we need, the rest for the interpreter. Shrinking
+// never lacks memory, so every refusal is a fault of the memory itself.
+CommandStatus lendMemory() {
+    Registers r = resizeMemory(neededParagraphs());
+    return r.carry ? memoryFault(r.ax) : CommandStatus::ran;
+}
+
+// As much back as the system can give.
+CommandStatus takeMemoryBack() {
     Registers r = resizeMemory(0xFFFF);  // fails, telling the largest size
-    if (!r.carry) return true;
-    if (r.ax != notEnoughMemory || r.bx < neededParagraphs()) return false;
-    return !resizeMemory(r.bx).carry;
+    if (!r.carry) return CommandStatus::ran;
+    if (r.ax != notEnoughMemory) return memoryFault(r.ax);
+    if (r.bx < neededParagraphs()) return CommandStatus::noMemory;
+    r = resizeMemory(r.bx);
+    if (!r.carry) return CommandStatus::ran;
+    return r.ax == notEnoughMemory ? CommandStatus::noMemory : memoryFault(r.ax);
 }
 
 }  // namespace
@@ -96,17 +117,17 @@ CommandStatus runCommand(Bytes text) {
     findInterpreter();
 
     vectors::lend();
-    CommandStatus status = CommandStatus::ran;
-    if (resizeMemory(neededParagraphs()).carry) {
-        status = CommandStatus::noMemory;
-    } else {
+    CommandStatus status = lendMemory();
+    if (status == CommandStatus::ran) {
         int error = dos98Exec(interpreter, &block);
         if (error == notEnoughMemory)
             status = CommandStatus::noMemory;
         else if (error != 0)
             status = CommandStatus::notStarted;
     }
-    if (!takeMemoryBack() && status == CommandStatus::ran) status = CommandStatus::noMemory;
+    // A damaged memory outweighs whatever the command's start came to.
+    CommandStatus taken = takeMemoryBack();
+    if (status == CommandStatus::ran || (isMemoryFault(taken) && !isMemoryFault(status))) status = taken;
     vectors::retake();
     return status;
 }
