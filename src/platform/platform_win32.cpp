@@ -24,9 +24,29 @@ bool handlerInstalled;
 // "ignore Ctrl-C" flag, is not inherited: a running command gets them as usual.
 BOOL WINAPI ignoreBreak(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE; }
 
+// A standard handle that is missing, or closed by a careless parent, would
+// leave its number to the next file opened, NUBO's own or a command's: the
+// NUL device takes its place, inheritable like the others.
+void fillMissingStandardHandles() {
+    for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        HANDLE handle = ::GetStdHandle(which);
+        if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+            // A file, pipe or device (a console too, on every Windows); an
+            // unknown kind with an error is no handle of those.
+            ::SetLastError(ERROR_SUCCESS);
+            if (::GetFileType(handle) != FILE_TYPE_UNKNOWN || ::GetLastError() == ERROR_SUCCESS) continue;
+        }
+        SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+        HANDLE nul = ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (nul != INVALID_HANDLE_VALUE) ::SetStdHandle(which, nul);
+    }
+}
+
 }  // namespace
 
 StartStatus startUp() {
+    fillMissingStandardHandles();
     foundErrorMode = ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     handlerInstalled = ::SetConsoleCtrlHandler(ignoreBreak, TRUE) != 0;
     return StartStatus::ok;

@@ -73,10 +73,11 @@ Fault createEmpty(const char* name) {
 }
 
 OpenResult openForWriting(const char* name) {
-    // Others may read it meanwhile (a command of a "-S" line may look at it);
-    // it is cut only at the first write.
-    HANDLE file = ::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Others may read it meanwhile (a command of a "-S" line may look at it),
+    // but not write it: a second run in this folder meets a sharing violation
+    // and leaves this run's lines alone. It is cut only at the first write.
+    HANDLE file =
+        ::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {-1, lastFault()};
     // The read-only attribute wins even where the open itself was let through.
     if (!isWritablePlainFile(file)) {
