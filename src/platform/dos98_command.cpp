@@ -19,7 +19,9 @@ constexpr char comspecName[] = "COMSPEC=";
 constexpr std::size_t comspecNameSize = sizeof comspecName - 1;
 constexpr char fallbackInterpreter[] = "\\COMMAND.COM";
 
-char interpreter[128];
+constexpr std::size_t pathLimit = 128;
+
+char interpreter[pathLimit];
 
 void findInterpreter() {
     std::uint16_t environment = peek<std::uint16_t>(ourSegment(), environmentSegmentAt);
@@ -49,9 +51,10 @@ void findInterpreter() {
 // --- The parameter block ------------------------------------------------------
 
 constexpr std::size_t tailLimit = 127;  // the count byte's largest value
+constexpr std::size_t fcbSize = 37;     // a default file control block as 29h fills it
 
 std::uint8_t commandTailRecord[1 + tailLimit + 2];
-std::uint8_t fcb1[37], fcb2[37];
+std::uint8_t fcb1[fcbSize], fcb2[fcbSize];
 
 // The command tail: its count, "/C " and the text (nothing for an empty
 // text), then CR; both default FCBs from the words of the command text.

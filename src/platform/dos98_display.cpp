@@ -21,7 +21,11 @@ constexpr char keyLineShown[] = "\x1b[>1l";
 std::uint32_t foundLio[lioVectorCount];
 bool lioPresent;
 
-bool sixteenColours() { return (peek<std::uint8_t>(0, 0x054C) & 0x05) == 0x05; }
+// 16 colours where both bits are set in the BIOS work area's byte at 054Ch.
+constexpr std::uint16_t graphicsByte = 0x054C;
+constexpr std::uint8_t sixteenColourBits = 0x05;
+
+bool sixteenColours() { return (peek<std::uint8_t>(0, graphicsByte) & sixteenColourBits) == sixteenColourBits; }
 
 void setOwnPalette() {
     // Every entry n at colour n (8 digital, or 16 analog colours), then entry 0 black.

@@ -7,6 +7,7 @@
 // interpreter (win32_command.cpp).
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "app/run_sequence.h"
@@ -16,6 +17,9 @@
 
 namespace nubo::platform {
 namespace {
+
+// A command tail holds at most 127 bytes, its CR included, as on DOS.
+constexpr std::size_t tailLimit = 127;
 
 UINT foundErrorMode;
 bool handlerInstalled;
@@ -66,7 +70,7 @@ void exitProcess(std::uint8_t code) {
 
 Bytes commandTail() {
     // The command line behind the program's name, as DOS would have handed it over.
-    static std::uint8_t tail[127];
+    static std::uint8_t tail[tailLimit];
     const char* line = behindProgramName(::GetCommandLineA());
     std::size_t size = 0;
     while (line[size] != 0 && size < sizeof tail - 1) {
