@@ -12,7 +12,7 @@ using namespace dos98;
 
 constexpr std::uint8_t ctrlCVector = 0x23;
 constexpr std::uint8_t criticalVector = 0x24;
-constexpr std::uint8_t stopVector = 0x06;  // the STOP key: an invalid-opcode trap
+constexpr std::uint8_t stopVector = 0x06;  // where the PC-98 keyboard BIOS sends the STOP key
 
 using Handler = void (*)();
 
