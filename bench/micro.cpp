@@ -63,7 +63,7 @@ void lookup(benchmark::State& state, const SelectionBuffer& buffer, std::uint8_t
 
 void lookupLastSection(benchmark::State& state) { lookup(state, lastSectionBuffer(), 0); }
 void lookupNoMatch(benchmark::State& state) { lookup(state, noMatchBuffer(), 0); }
-void lookupAlternateNoMatch(benchmark::State& state) { lookup(state, noMatchBuffer(), grphKeyMask); }
+void lookupAlternateNoMatch(benchmark::State& state) { lookup(state, noMatchBuffer(), platform::grphKeyMask); }
 
 // Globals, so that nothing the copy changes lives in a frame that the jump
 // back from its end leaves.

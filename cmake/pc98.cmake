@@ -21,7 +21,20 @@ function(nubo_dos98_com name output)
     VERBATIM)
 endfunction()
 
-nubo_dos98_com(nubo_com NUBO.COM ${NUBO_CORE_SOURCES} src/platform/platform_dos98.cpp)
+# The DOS/PC-98 system layer, one concern per file.
+set(NUBO_DOS98_PLATFORM_SOURCES
+  src/platform/platform_dos98.cpp
+  src/platform/dos98_command.cpp
+  src/platform/dos98_console.cpp
+  src/platform/dos98_display.cpp
+  src/platform/dos98_faults.cpp
+  src/platform/dos98_files.cpp
+  src/platform/dos98_keyboard.cpp
+  src/platform/dos98_text_screen.cpp
+  src/platform/dos98_vectors.cpp)
+list(TRANSFORM NUBO_DOS98_PLATFORM_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+
+nubo_dos98_com(nubo_com NUBO.COM ${NUBO_CORE_SOURCES} ${NUBO_DOS98_PLATFORM_SOURCES})
 install(FILES ${CMAKE_BINARY_DIR}/NUBO.COM DESTINATION bin)
 
 if(NUBO_TESTS)

@@ -13,7 +13,7 @@ TEST_P(CaseTableOnFake, MatchesTheTable) {
     const cases::Case& c = GetParam();
     fake::System system;
     system.today = c.today;
-    system.keyGroup0E = c.grph ? 0x08 : 0x00;
+    system.grphGroupKeys = c.grph ? platform::grphKeyMask : 0;
     std::string tail;
     for (const std::string& a : c.args) tail += (tail.empty() ? "" : " ") + a;
     system.commandTail = tail + "\r";

@@ -111,7 +111,7 @@ Today readToday() {
 
 std::uint8_t senseKeyGroup(std::uint8_t group) {
     sys().keyGroupsSensed.push_back(group);
-    return group == 0x0E ? sys().keyGroup0E : 0;
+    return group == grphKeyGroup ? sys().grphGroupKeys : 0;
 }
 
 OpenResult openForReading(const char* name) {

@@ -37,7 +37,7 @@ struct System {
     std::map<std::string, File> files;
     std::string commandTail = "\r";
     platform::Today today{2026, 12, 21, 1};
-    std::uint8_t keyGroup0E = 0;
+    std::uint8_t grphGroupKeys = 0;  // the state of platform::grphKeyGroup
     platform::StartStatus startStatus = platform::StartStatus::ok;
     platform::CommandStatus commandStatus = platform::CommandStatus::ran;
     bool inputIsConsole = false;

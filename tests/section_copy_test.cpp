@@ -45,6 +45,26 @@ TEST(SectionCopy, InterpreterThatCannotStart) {
     }
 }
 
+// A memory chain found damaged, or a memory request refused otherwise, around
+// the command: the fatal report alone, the files closed, nothing else given back.
+TEST(SectionCopy, MemoryFaultAroundACommandEndsAtOnce) {
+    struct Row {
+        platform::CommandStatus status;
+        RunError code;
+    } rows[] = {{platform::CommandStatus::memoryChainDamaged, 0x9803},
+                {platform::CommandStatus::memoryRequestFailed, 0x9804}};
+    for (const Row& row : rows) {
+        fake::System system;
+        system.commandStatus = row.status;
+        system.files["NUBO.DAT"].bytes = "x\r\n-E\r\nbefore\r\n-S cmd\r\nafter\r\n\x1a";
+        fake::run(system);
+        EXPECT_EQ(system.output, texts::banner + "\r\n" + texts::errorText(row.code) + "\r\n");
+        EXPECT_EQ(system.file("NUBO.BAT"), "\r\nbefore\r\n");
+        EXPECT_EQ(system.events, (std::vector<std::string>{"startUp", "prepareDisplay", "lendDisplay", "runCommand",
+                                                           "retakeDisplay", "exit 0"}));
+    }
+}
+
 TEST(SectionCopy, ATooLongCommandHandsNothingBack) {
     fake::System system;
     system.files["NUBO.DAT"].bytes = "x\r\n-E\r\n-S" + std::string(125, 'c') + "\r\n\x1a";

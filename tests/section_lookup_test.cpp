@@ -99,14 +99,14 @@ TEST(FindSection, GrphChoosesTheAlternateSectionAlone) {
     };
     for (const Row& row : rows) {
         fake::System system;
-        system.keyGroup0E = row.keys;
+        system.grphGroupKeys = row.keys;
         fake::Use use(system);
         EXPECT_EQ(findSection(bufferOf(data)), row.result);
         EXPECT_EQ(system.dateReads, row.dateReads);
         EXPECT_EQ(system.keyGroupsSensed, std::vector<std::uint8_t>{0x0E});
     }
     fake::System system;
-    system.keyGroup0E = 0x08;
+    system.grphGroupKeys = platform::grphKeyMask;
     fake::Use use(system);
     EXPECT_EQ(findSection(bufferOf("x\r\n-MD1221\r\n-E\r\n")), 0);
 }

@@ -13,7 +13,7 @@ using RunError = std::uint16_t;
 namespace runError {
 constexpr RunError badArgument = 5;
 constexpr RunError outOfMemory = 7;
-constexpr RunError noTextRoom = 14;
+constexpr RunError noTextRoom = 14;  // kept with its text; fixed buffers leave no text to run out of room
 constexpr RunError noResponse = 24;
 constexpr RunError deviceFault = 25;
 constexpr RunError outOfPaper = 27;
@@ -27,17 +27,17 @@ constexpr RunError diskFault = 72;
 constexpr RunError notSupported = 73;
 constexpr RunError badPath = 75;
 
-constexpr RunError textAreaDamaged = 0x9000;
-constexpr RunError stackTooSmall = 0x9007;
+constexpr RunError textAreaDamaged = 0x9000;  // kept with its text; no build keeps a text area that could be damaged
+constexpr RunError stackTooSmall = 0x9007;    // kept with its text; NUBO.COM's stack size is fixed when it is linked
 constexpr RunError dosTooOld = 0x9800;
-constexpr RunError startFailed = 0x9801;
-constexpr RunError startNoMemory = 0x9802;
-constexpr RunError memoryChainDamaged = 0x9803;
-constexpr RunError heapDamaged = 0x9804;
+constexpr RunError startFailed = 0x9801;    // kept with its text; no build's take-over at start can fail
+constexpr RunError startNoMemory = 0x9802;  // for StartStatus::lowMemory; NUBO.COM's start code shows this text itself
+constexpr RunError memoryChainDamaged = 0x9803;  // MS-DOS error 7 around a command
+constexpr RunError heapDamaged = 0x9804;         // any other refused memory request around a command
 
 // The lowest-level start-up failures, reported as "R6000" and "R6002".
-constexpr RunError stackOverflow = 6000;
-constexpr RunError noFloatingPoint = 6002;
+constexpr RunError stackOverflow = 6000;    // kept with its text; NUBO.COM's start code reports a short memory instead
+constexpr RunError noFloatingPoint = 6002;  // kept with its text; NUBO uses no floating point
 }  // namespace runError
 
 // Where a run-time error was raised: a fixed pair of 16-bit values for each

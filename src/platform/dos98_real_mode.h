@@ -104,6 +104,12 @@ static void poke(std::uint16_t segment, std::uint16_t offset, std::type_identity
 
 // --- Interrupt vectors ---------------------------------------------------------------
 
+static inline std::uint32_t readVector(std::uint8_t number) {
+    std::uint16_t offset = peek<std::uint16_t>(0, static_cast<std::uint16_t>(number * 4));
+    std::uint16_t segment = peek<std::uint16_t>(0, static_cast<std::uint16_t>(number * 4 + 2));
+    return static_cast<std::uint32_t>(segment) << 16 | offset;
+}
+
 static inline void setVector(std::uint8_t number, std::uint32_t farPointer) {
     // AH=25h takes DS:DX; DS is set only inside the asm.
     std::uint16_t ax = static_cast<std::uint16_t>(0x2500 | number);

@@ -86,6 +86,10 @@ Today readToday();
 
 // The state byte of one key group: one bit per key, 1 while held now.
 std::uint8_t senseKeyGroup(std::uint8_t group);
+// The PC-98 keyboard's group and bit of the GRPH key; the other systems
+// report their stand-in for GRPH there.
+constexpr std::uint8_t grphKeyGroup = 0x0E;
+constexpr std::uint8_t grphKeyMask = 0x08;
 
 // --- Files -----------------------------------------------------------------
 
@@ -107,9 +111,11 @@ Fault closeFile(FileHandle file);
 // --- The command interpreter -------------------------------------------------
 
 enum class CommandStatus : std::uint8_t {
-    ran,         // the interpreter ran and ended (its exit status is not asked)
-    noMemory,    // it could not be started for lack of memory
-    notStarted,  // it could not be started for any other reason
+    ran,                  // the interpreter ran and ended (its exit status is not asked)
+    noMemory,             // it could not be started for lack of memory, or the memory not taken back after it
+    notStarted,           // it could not be started for any other reason
+    memoryChainDamaged,   // the system found its memory chain damaged when memory was lent or taken back
+    memoryRequestFailed,  // the system refused one of those memory requests for any other reason
 };
 
 // Has the system's command interpreter carry out one command line and waits

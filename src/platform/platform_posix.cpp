@@ -17,6 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "app/run_sequence.h"
@@ -31,6 +32,11 @@ extern char** environ;
 
 namespace nubo::platform {
 namespace {
+
+// A command tail holds at most 127 bytes, its CR included, as on DOS.
+constexpr std::size_t tailLimit = 127;
+// A command text that reaches the interpreter, its terminating zero included.
+constexpr std::size_t commandLimit = 128;
 
 int argumentCount;
 char** arguments;
@@ -73,7 +79,7 @@ void exitProcess(std::uint8_t code) {
 Bytes commandTail() {
     // The arguments joined by single blanks, as DOS would have handed them
     // over behind the program's name.
-    static std::uint8_t tail[127];
+    static std::uint8_t tail[tailLimit];
     std::size_t size = 0;
     for (int i = 1; i < argumentCount && size < sizeof tail - 1; ++i) {
         if (i > 1) tail[size++] = ' ';
@@ -100,10 +106,9 @@ Today readToday() {
                  static_cast<std::uint8_t>(local.tm_mday), static_cast<std::uint8_t>(local.tm_wday)};
 }
 
-// Key group 0Eh holds GRPH in bit 3.
 std::uint8_t senseKeyGroup(std::uint8_t group) {
-    if (group != 0x0E) return 0;
-    return keys::grphHeld() ? 0x08 : 0x00;
+    if (group != grphKeyGroup) return 0;
+    return keys::grphHeld() ? grphKeyMask : std::uint8_t{0};
 }
 
 OpenResult openForReading(const char* name) {
@@ -184,7 +189,7 @@ CommandStatus runCommand(Bytes text) {
 
     // The command text, terminated; an argument cannot carry a zero byte, so
     // the text ends at its first one.
-    char command[128];
+    char command[commandLimit];
     std::size_t size = 0;
     while (size < text.size() && size < sizeof command - 1 && text[size] != 0) {
         command[size] = static_cast<char>(text[size]);

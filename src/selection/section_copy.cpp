@@ -36,8 +36,14 @@ void runCommandLine(Bytes text) {
     releaseScreen();
     platform::CommandStatus status = platform::runCommand(text);
     retakeScreen();
-    if (status == platform::CommandStatus::noMemory) raiseRunError(runError::outOfMemory, site::commandStart);
-    if (status == platform::CommandStatus::notStarted) raiseRunError(runError::badArgument, site::commandStart);
+    switch (status) {
+        case platform::CommandStatus::ran: return;
+        case platform::CommandStatus::noMemory: raiseRunError(runError::outOfMemory, site::commandStart);
+        case platform::CommandStatus::notStarted: raiseRunError(runError::badArgument, site::commandStart);
+        case platform::CommandStatus::memoryChainDamaged:
+            raiseRunError(runError::memoryChainDamaged, site::commandStart);
+        case platform::CommandStatus::memoryRequestFailed: raiseRunError(runError::heapDamaged, site::commandStart);
+    }
 }
 
 void handleLine(Bytes line, BatchFile& batch) {

@@ -92,7 +92,7 @@ std::int32_t findFirst(const SelectionBuffer& buffer, const SearchText& text) {
 }
 
 std::int32_t findSection(const SelectionBuffer& buffer) {
-    if ((platform::senseKeyGroup(grphKeyGroup) & grphKeyMask) != 0) {
+    if ((platform::senseKeyGroup(platform::grphKeyGroup) & platform::grphKeyMask) != 0) {
         SearchText text = searchTextFor(SectionKind::alternate, DateParts{});
         std::int32_t at = findFirst(buffer, text);
         return at == 0 ? 0 : at + text.size;

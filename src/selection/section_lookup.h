@@ -20,10 +20,6 @@ struct DateParts {
 
 DateParts makeDateParts(const platform::Today& today);
 
-// The keyboard group and bit of the GRPH key.
-constexpr std::uint8_t grphKeyGroup = 0x0E;
-constexpr std::uint8_t grphKeyMask = 0x08;
-
 // The kinds of section in the order they are tried (the alternate one only
 // while GRPH is held).
 enum class SectionKind : std::uint8_t { monthDay, monthWeek, weekday, fallback, alternate };

@@ -1,7 +1,8 @@
 // Start-up and system checks of NUBO.COM in the PC-98 emulator: a processor
 // older than the 386; MS-DOS versions below 2.0, 2.00 to 2.09 and below 3.0
 // (as the emulator's VER SET reports them); the command interpreter without
-// COMSPEC, one that cannot be started, and one without the memory to start;
+// COMSPEC, one that cannot be started, one without the memory to start, and
+// one after which NUBO's memory cannot be taken back (MEMFAULT.COM);
 // too little memory for NUBO itself (HOG.COM leaves NUBO that little); a
 // write-protected drive.
 //
@@ -15,6 +16,7 @@ const texts = require("./case_texts").readTexts();
 const nubo = fs.readFileSync(path.join(process.argv[2], "NUBO.COM"));
 const recorder = fs.readFileSync(path.join(process.argv[2], "REC.COM"));
 const hog = fs.readFileSync(path.join(process.argv[2], "HOG.COM"));
+const memoryFault = fs.readFileSync(path.join(process.argv[2], "MEMFAULT.COM"));
 // The paragraphs NUBO.COM needs for its image, data and stack, from the link map.
 const needed = parseInt(/0x([0-9a-f]+)\s+__paras =/.exec(fs.readFileSync(path.join(process.argv[2], "nubo_com.elf.map"), "utf8"))[1], 16);
 const hex = (n) => n.toString(16);
@@ -80,6 +82,22 @@ const cases = [
     files: { "HOG.COM": hog, "REC.COM": recorder, "NUBO.DAT": sjis("title\r\n-E\r\nECHO before\r\n-S x\r\nECHO never\r\n\x1a\r\n") },
     // メモリが足りません(ERR=7)
     output: sjis(banner + report("\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1(ERR=7)", "0004:0340")),
+    batch: sjis("\r\nECHO before\r\n"),
+  },
+  {
+    name: "the memory chain found destroyed when NUBO takes its memory back: 9803h, the fatal report alone",
+    setup: ["SET COMSPEC=C:\\MEMFAULT.COM"],
+    files: { "MEMFAULT.COM": memoryFault, "NUBO.DAT": sjis("title\r\n-E\r\nECHO before\r\n-S damage\r\nECHO never\r\n\x1a\r\n") },
+    // メモリにエラーが発生しました
+    output: sjis(banner + "\r\n\x83\x81\x83\x82\x83\x8a\x82\xc9\x83G\x83\x89\x81[\x82\xaa\x94\xad\x90\xb6\x82\xb5\x82\xdc\x82\xb5\x82\xbd\r\n"),
+    batch: sjis("\r\nECHO before\r\n"),
+  },
+  {
+    name: "any other refusal when NUBO takes its memory back: 9804h, the fatal report alone",
+    setup: ["SET COMSPEC=C:\\MEMFAULT.COM"],
+    files: { "MEMFAULT.COM": memoryFault, "NUBO.DAT": sjis("title\r\n-E\r\nECHO before\r\n-S refuse\r\nECHO never\r\n\x1a\r\n") },
+    // ヒープ領域が不正です
+    output: sjis(banner + "\r\n\x83q\x81[\x83v\x97\xcc\x88\xe6\x82\xaa\x95s\x90\xb3\x82\xc5\x82\xb7\r\n"),
     batch: sjis("\r\nECHO before\r\n"),
   },
   {

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,70 @@ TEST(WineBinary, FileHeldByAnotherProgram) {
         auto run = runNubo(folder, options);
         EXPECT_EQ(run.output, texts::banner + texts::report(texts::error70, row.address));
         EXPECT_EQ(run.exitCode, 0);
+    }
+}
+
+// A second run in the same folder while the first one's "-S" command runs
+// (its lines still unwritten): error 70, and the first run's file is left
+// alone; a second run in another folder goes its own way.
+TEST(WineBinary, SecondRunAtTheSameTime) {
+    const std::string data =
+        "t\r\n-E\r\nECHO one\r\n-S second.bat\r\nECHO two\r\n-A\r\nECHO second run, longer than the first "
+        "run's\r\n\x1a";
+    const std::string nubo = windowsPath(NUBO_BINARY);
+    struct Row {
+        std::string name, script, outputOfSecond;
+        std::optional<std::string> batchInSub;
+    } rows[] = {
+        {"same folder", "@set NUBO_GRPH=1\r\n@" + nubo + " > second.txt\r\n",
+         texts::banner + texts::report(texts::error70, "0003:0210"), std::nullopt},
+        {"other folder", "@cd sub\r\n@set NUBO_GRPH=1\r\n@" + nubo + " > ..\\second.txt\r\n", texts::banner,
+         "\r\nECHO second run, longer than the first run's\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        std::filesystem::create_directory(folder / "sub");
+        folder.write("NUBO.DAT", data);
+        folder.write("sub/NUBO.DAT", data);
+        folder.write("second.bat", row.script);
+        auto run = runNubo(folder, {});
+        EXPECT_EQ(run.output, texts::banner);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(folder.read("NUBO.BAT"), "\r\nECHO one\r\nECHO two\r\n");
+        EXPECT_EQ(folder.read("second.txt"), row.outputOfSecond);
+        EXPECT_EQ(folder.read("sub/NUBO.BAT"), row.batchInSub);
+    }
+}
+
+// A standard handle that the parent leaves out: NUL stands in for it, for
+// NUBO and for its commands, so that no file takes its place.
+TEST(WineBinary, MissingStandardHandle) {
+    const std::string data = "t\r\n-E\r\nECHO one\r\n-S " + windowsPath(NUBO_STD_HANDLES) + " show\r\nECHO two\r\n\x1a";
+    struct Row {
+        std::string which;
+        std::size_t field;  // of the handle's kind in handles.txt
+        std::string output;
+    } rows[] = {{"in", 1, texts::banner}, {"out", 2, ""}, {"err", 3, texts::banner}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.which);
+        TempFolder folder;
+        folder.write("NUBO.DAT", data);
+        BinaryOptions options;
+        options.startedBy = {windowsPath(NUBO_STD_HANDLES), row.which};
+        auto run = runNubo(folder, options);
+        EXPECT_EQ(run.output, row.output);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(folder.read("NUBO.BAT"), "\r\nECHO one\r\nECHO two\r\n");
+        EXPECT_EQ(folder.read("NUBO.DAT"), data);
+        // The command's first file got no standard descriptor, and the
+        // handle left out is the NUL device for it too.
+        std::istringstream seen(folder.read("handles.txt").value_or(""));
+        std::vector<std::string> fields{std::istream_iterator<std::string>(seen), {}};
+        ASSERT_EQ(fields.size(), 4u);
+        EXPECT_GE(std::stoi(fields[0]), 3);
+        EXPECT_EQ(fields[row.field], "char");
+        for (const std::string& kind : fields) EXPECT_NE(kind, "none");
     }
 }
 

@@ -5,9 +5,11 @@
 # its own.
 add_executable(nubo_record windows/record_command.cpp)
 add_executable(nubo_hold windows/hold_file.cpp)
-# Both split their command line as nubo.exe does.
+add_executable(nubo_std_handles windows/std_handles.cpp)
+# They split their command line as nubo.exe does.
 target_include_directories(nubo_record PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(nubo_hold PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(nubo_std_handles PRIVATE ${CMAKE_SOURCE_DIR}/src)
 
 include(ExternalProject)
 set(nubo_wine_runner_dir ${CMAKE_BINARY_DIR}/wine-runner)
@@ -22,10 +24,11 @@ ExternalProject_Add(nubo_wine_runner
     -DNUBO_EXE=$<TARGET_FILE:nubo>
     -DNUBO_RECORDER_EXE=$<TARGET_FILE:nubo_record>
     -DNUBO_HOLD_EXE=$<TARGET_FILE:nubo_hold>
+    -DNUBO_STD_HANDLES_EXE=$<TARGET_FILE:nubo_std_handles>
     -DNUBO_WINE_RUN=${NUBO_WINE_RUN}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  DEPENDS nubo nubo_record nubo_hold)
+  DEPENDS nubo nubo_record nubo_hold nubo_std_handles)
 
 # ctest entries for the suites of the host program (it runs nothing of its
 # own under the emulator: it starts Wine itself, through wine-run); the case
@@ -42,7 +45,7 @@ endforeach()
 # What the windows build preset builds: nubo.exe and its tests (the POSIX-only
 # programs of the project are not built for Windows).
 add_custom_target(nubo_windows)
-add_dependencies(nubo_windows nubo nubo_unit_tests nubo_record nubo_hold nubo_wine_runner)
+add_dependencies(nubo_windows nubo nubo_unit_tests nubo_record nubo_hold nubo_std_handles nubo_wine_runner)
 if(TARGET nubo_wine_prefix)
   add_dependencies(nubo_windows nubo_wine_prefix)
 endif()
