@@ -246,6 +246,20 @@ TEST(Terminal, WrapAndScrollFollowTheAnsweredPosition) {
     }
 }
 
+// Built member by member: from a nested brace list, g++ 12's optimizer warns
+// that the map may be used uninitialized (the release build).
+TerminalOptions dumbTerminal() {
+    TerminalOptions options;
+    options.env["TERM"] = "dumb";
+    return options;
+}
+
+TerminalOptions inputFromNull() {
+    TerminalOptions options;
+    options.inputFromNull = true;
+    return options;
+}
+
 TEST(Terminal, NoAnswerOrNoQuery) {
     struct Row {
         const char* what;
@@ -253,10 +267,8 @@ TEST(Terminal, NoAnswerOrNoQuery) {
         std::string output;
     } rows[] = {
         {"a terminal that does not answer", {}, query + texts::banner + noSectionUtf8 + "\r\n" + cursorOn},
-        {"a dumb terminal", {24, 80, {{"TERM", "dumb"}, {"LANG", "C.UTF-8"}}}, texts::banner + noSectionUtf8 + "\r\n"},
-        {"input redirected",
-         {24, 80, {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}}, true},
-         texts::banner + noSectionUtf8 + "\r\n" + cursorOn},
+        {"a dumb terminal", dumbTerminal(), texts::banner + noSectionUtf8 + "\r\n"},
+        {"input redirected", inputFromNull(), texts::banner + noSectionUtf8 + "\r\n" + cursorOn},
     };
     for (const Row& row : rows) {
         TempFolder folder;
