@@ -73,6 +73,10 @@ std::vector<std::string> cleanEnvironment(const BinaryOptions& options);
 BinaryRun runProcess(const TempFolder& folder, std::vector<std::string> argv, std::vector<std::string> env,
                      const BinaryOptions& options);
 
+// A copy of a program that any user may run, for asUser: the checkout may lie
+// under a folder that user cannot enter (root's home is 0700 on Debian).
+const std::string& reachableCopy(const std::string& program);
+
 // Under Wine (tests/windows/run_wine.cpp): nubo.exe started as the options say;
 // a unix path as Windows programs there see it (drive Z: is /); one command
 // line for cmd.exe ("cmd /c line") in the folder.
