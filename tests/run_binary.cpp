@@ -123,6 +123,7 @@ BinaryRun runProcess(const TempFolder& folder, std::vector<std::string> argv, st
         int in = ::open(options.input.value_or("/dev/null").c_str(), O_RDONLY | O_NOCTTY);
         if (out < 0 || in < 0) ::_exit(121);
         ::dup2(out, 1);
+        if (options.errorsToOutput) ::dup2(out, 2);
         ::dup2(in, 0);
         // NUBO finds the dispositions a login shell would give it.
         ::signal(SIGINT, SIG_DFL);

@@ -45,6 +45,7 @@ struct BinaryOptions {
     // NUBO is started (limits, another user, another folder).
     std::function<void()> inChild;
     std::optional<std::string> input;  // standard input; /dev/null when not given
+    bool errorsToOutput = false;       // standard error into the output file too
 
     std::vector<std::string> args;
     Launcher launcher = defaultLauncher;

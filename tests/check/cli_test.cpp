@@ -1,12 +1,13 @@
 // nubocheck's command line, and that show never writes a file or runs anything.
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "pseudo_terminal.h"
 #include "run_binary.h"
 
 namespace nubo::check {
@@ -14,21 +15,28 @@ namespace {
 
 using testing::TempFolder;
 
-struct Result {
-    int exitCode;
-    std::string output;
-};
+using Environment = std::map<std::string, std::string>;
 
-Result check(const std::string& arguments, const std::string& folder = ".", const std::string& environment = "") {
-    std::string command = "cd '" + folder + "' && " + environment + " " + NUBOCHECK_BINARY + " " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    Result result{-1, ""};
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) result.output.append(chunk, n);
-    int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+// nubocheck's exit code and what it wrote to standard output and standard
+// error, run in the folder with these arguments.
+testing::BinaryRun check(const TempFolder& folder, const std::vector<std::string>& arguments,
+                         const Environment& environment = {}) {
+    std::vector<std::string> argv = {NUBOCHECK_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    testing::BinaryOptions options;
+    options.env = environment;
+    options.errorsToOutput = true;
+    std::vector<std::string> env = testing::cleanEnvironment(options);
+    for (const auto& [name, value] : environment) env.push_back(name + "=" + value);
+    return testing::runProcess(folder, argv, env, options);
+}
+
+// The words of a command line without quoting (the table's have no blanks in them).
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
 }
 
 TEST(Cli, HelpVersionAndUsageErrors) {
@@ -53,8 +61,9 @@ TEST(Cli, HelpVersionAndUsageErrors) {
         {"year 2027 A B", 2, "year: too many arguments"},
         {"lint /", 2, "nubocheck: /: not a plain file"},
     };
+    TempFolder folder;
     for (const Row& row : rows) {
-        Result r = check(row.arguments);
+        testing::BinaryRun r = check(folder, words(row.arguments));
         EXPECT_EQ(r.exitCode, row.exitCode) << row.arguments;
         EXPECT_NE(r.output.find(row.says), std::string::npos) << row.arguments << "\n" << r.output;
     }
@@ -65,28 +74,28 @@ TEST(Cli, LintExitCodes) {
     folder.write("good.dat", "t\r\n-E\r\nx\r\n\x1a");
     folder.write("warned.dat", "t\r\n-md1225\r\n-E\r\nx\r\n\x1a");
     folder.write("bad.dat", "t\r\n-E\r\nx\r\n");
-    EXPECT_EQ(check("lint good.dat", folder.path()).exitCode, 0);
-    Result warned = check("lint warned.dat", folder.path());
+    EXPECT_EQ(check(folder, {"lint", "good.dat"}).exitCode, 0);
+    testing::BinaryRun warned = check(folder, {"lint", "warned.dat"});
     EXPECT_EQ(warned.exitCode, 0);
     EXPECT_EQ(warned.output.rfind("warned.dat:2:1: warning: ", 0), 0u) << warned.output;
-    Result bad = check("lint bad.dat", folder.path());
+    testing::BinaryRun bad = check(folder, {"lint", "bad.dat"});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_EQ(bad.output.rfind("bad.dat:2:1: error: ", 0), 0u) << bad.output;
-    Result missing = check("lint", folder.path());  // NUBO.DAT by default
+    testing::BinaryRun missing = check(folder, {"lint"});  // NUBO.DAT by default
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.output.rfind("NUBO.DAT: error: no such file", 0), 0u) << missing.output;
 }
 
 TEST(Cli, ShowWritesNothingAndRunsNothing) {
     TempFolder folder;
-    Result missing = check("show --date 2026-12-21", folder.path());
+    testing::BinaryRun missing = check(folder, {"show", "--date", "2026-12-21"});
     EXPECT_EQ(missing.exitCode, 0);
     EXPECT_NE(missing.output.find("there is no data file: nubo creates it empty"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder / "NUBO.DAT"));  // nubo would create it; show does not
 
     folder.write("NUBO.DAT", "t\r\n-E\r\n-S touch ran.txt\r\nECHO x\r\n\x1a");
     folder.write("NUBO.BAT", "old\r\n");
-    Result shown = check("show --date 2026-12-21 -E", folder.path());
+    testing::BinaryRun shown = check(folder, {"show", "--date", "2026-12-21", "-E"});
     EXPECT_EQ(shown.exitCode, 0);
     EXPECT_NE(shown.output.find("  run    line 3     touch ran.txt\n"), std::string::npos) << shown.output;
     EXPECT_NE(shown.output.find("  write  line 4     ECHO x\\r\\n\n"), std::string::npos) << shown.output;
@@ -97,27 +106,24 @@ TEST(Cli, ShowWritesNothingAndRunsNothing) {
 TEST(Cli, ShiftJisIsEscapedUnlessAskedForUtf8) {
     TempFolder folder;
     folder.write("NUBO.DAT", "t\r\n-E\r\nECHO \x82\xa0\r\n\x1a");
-    EXPECT_NE(check("show --date 2026-12-21", folder.path()).output.find("ECHO \\x82\\xA0\\r\\n"), std::string::npos);
-    EXPECT_NE(check("show --utf8 --date 2026-12-21", folder.path()).output.find("ECHO \xe3\x81\x82\\r\\n"),
+    EXPECT_NE(check(folder, {"show", "--date", "2026-12-21"}).output.find("ECHO \\x82\\xA0\\r\\n"), std::string::npos);
+    EXPECT_NE(check(folder, {"show", "--utf8", "--date", "2026-12-21"}).output.find("ECHO \xe3\x81\x82\\r\\n"),
               std::string::npos);
 }
 
-// Runs nubocheck with a real pseudo-terminal as its standard output.
-std::string onTerminal(const std::string& arguments, const std::string& environment) {
-    std::string command = environment + " " + NUBOCHECK_BINARY + " " + arguments;
-    int terminal = -1;
-    pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-    if (child == 0) {
-        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    std::string out;
-    char chunk[4096];
-    ssize_t n;
-    while ((n = ::read(terminal, chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<std::size_t>(n));
-    ::close(terminal);
-    ::waitpid(child, nullptr, 0);
-    return out;
+// nubocheck with a real pseudo-terminal as its standard output: all it wrote.
+std::string onTerminal(const TempFolder& folder, const std::vector<std::string>& arguments,
+                       const Environment& environment, const std::vector<std::string>& unset = {}) {
+    std::vector<std::string> argv = {NUBOCHECK_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    testing::BinaryOptions options;
+    options.env = environment;
+    options.unsetEnv = unset;
+    std::vector<std::string> env = testing::cleanEnvironment(options);
+    for (const auto& [name, value] : environment) env.push_back(name + "=" + value);
+    testing::PseudoTerminal terminal(folder.path(), argv, env, {});
+    terminal.finish();
+    return terminal.output;
 }
 
 TEST(Cli, ColourAndUtf8OnlyOnATerminal) {
@@ -125,17 +131,18 @@ TEST(Cli, ColourAndUtf8OnlyOnATerminal) {
     folder.write("NUBO.DAT", "t\r\n-MD1225\r\nECHO \x82\xa0\r\n\x1a");
     std::string file = folder / "NUBO.DAT";
     std::string christmas = "\x1b[31m25M\x1b[0m";
-    EXPECT_NE(onTerminal("year 2027 " + file, "env -u NO_COLOR").find(christmas), std::string::npos);
-    std::string plain = onTerminal("year 2027 " + file, "NO_COLOR=1");
+    const std::vector<std::string> year = {"year", "2027", file};
+    EXPECT_NE(onTerminal(folder, year, {}, {"NO_COLOR"}).find(christmas), std::string::npos);
+    std::string plain = onTerminal(folder, year, {{"NO_COLOR", "1"}});
     EXPECT_NE(plain.find("25M"), std::string::npos);
     EXPECT_EQ(plain.find("\x1b["), std::string::npos);
-    EXPECT_EQ(check("year 2027 " + file).output.find("\x1b["), std::string::npos);  // a pipe
+    EXPECT_EQ(check(folder, year).output.find("\x1b["), std::string::npos);  // a pipe
 
     std::string utf8 = "ECHO \xe3\x81\x82\\r\\n", escaped = "ECHO \\x82\\xA0\\r\\n";
-    std::string show = "show --date 2026-12-25 " + file;
-    EXPECT_NE(onTerminal(show, "LC_ALL=C.UTF-8").find(utf8), std::string::npos);
-    EXPECT_NE(onTerminal(show, "LC_ALL=C").find(escaped), std::string::npos);
-    EXPECT_NE(check(show, folder.path(), "LC_ALL=C.UTF-8").output.find(escaped), std::string::npos);  // a pipe
+    const std::vector<std::string> show = {"show", "--date", "2026-12-25", file};
+    EXPECT_NE(onTerminal(folder, show, {{"LC_ALL", "C.UTF-8"}}).find(utf8), std::string::npos);
+    EXPECT_NE(onTerminal(folder, show, {{"LC_ALL", "C"}}).find(escaped), std::string::npos);
+    EXPECT_NE(check(folder, show, {{"LC_ALL", "C.UTF-8"}}).output.find(escaped), std::string::npos);  // a pipe
 }
 
 }  // namespace
