@@ -2,23 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_sequence.h"
+#include "check/memory_system.h"
 
 namespace nubo::fake {
 namespace {
 
 System* current = nullptr;
 
-struct Exit {
-    int code;
-};
-
-struct OpenFile {
-    std::string name;
-    std::size_t position = 0;
-};
-std::map<int, OpenFile> handles;
-int nextHandle = 5;
+memory::OpenFiles handles;
 std::map<std::pair<std::string, Operation>, int> calls;
 
 System& sys() {
@@ -94,12 +85,8 @@ void run(System& system) {
     system.cursor = system.cursorAtStart;
     system.screen.assign(system.cursor.lineCount, std::string(80, '.'));
     fired.assign(system.faults.size(), false);
-    try {
-        nubo::run();
-    } catch (const Exit& exit) {
-        system.exitCode = exit.code;
-    }
-    if (!handles.empty()) ADD_FAILURE() << handles.size() << " file(s) left open";
+    system.exitCode = memory::runToExit();
+    if (handles.count() != 0) ADD_FAILURE() << handles.count() << " file(s) left open";
     // A fault on a name or a call that never comes would test nothing.
     for (std::size_t i = 0; i < fired.size(); ++i)
         if (!fired[i]) ADD_FAILURE() << "fault " << i << " on " << system.faults[i].name << " was never injected";
@@ -121,7 +108,7 @@ void giveBack() { fake::event(fake::step::giveBack); }
 
 void exitProcess(std::uint8_t code) {
     fake::event(fake::step::exit(code));
-    throw fake::Exit{code};
+    memory::unwind(code);
 }
 
 Bytes commandTail() {
@@ -146,9 +133,7 @@ OpenResult openForReading(const char* name) {
     if (it->second.folder) return {-1, Fault::accessDenied};
     if (sys().handlesLeft == 0) return {-1, Fault::tooManyOpenFiles};
     --sys().handlesLeft;
-    int handle = fake::nextHandle++;
-    fake::handles[handle] = fake::OpenFile{name};
-    return {handle, Fault::none};
+    return {fake::handles.open(name), Fault::none};
 }
 
 Fault createEmpty(const char* name) {
@@ -165,50 +150,42 @@ OpenResult openForWriting(const char* name) {
     if (sys().handlesLeft == 0) return {-1, Fault::tooManyOpenFiles};
     if (it == sys().files.end()) sys().files[name] = fake::File{};
     --sys().handlesLeft;
-    int handle = fake::nextHandle++;
-    fake::handles[handle] = fake::OpenFile{name};
-    return {handle, Fault::none};
+    return {fake::handles.open(name), Fault::none};
 }
 
 std::uint32_t fileLength(FileHandle file) {
-    return static_cast<std::uint32_t>(sys().files[fake::handles.at(file).name].bytes.size());
+    return static_cast<std::uint32_t>(sys().files[fake::handles.name(file)].bytes.size());
 }
 
 TransferResult readFile(FileHandle file, std::uint8_t* into, std::size_t count) {
-    fake::OpenFile& open = fake::handles.at(file);
-    if (auto fault = fake::injected(open.name, fake::Operation::read)) return {0, *fault};
-    const std::string& bytes = sys().files[open.name].bytes;
-    std::size_t n = 0;
-    while (n < count && open.position < bytes.size()) into[n++] = static_cast<std::uint8_t>(bytes[open.position++]);
-    return {n, Fault::none};
+    const std::string& name = fake::handles.name(file);
+    if (auto fault = fake::injected(name, fake::Operation::read)) return {0, *fault};
+    return {fake::handles.read(file, sys().files[name].bytes, into, count), Fault::none};
 }
 
 TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t count) {
-    fake::OpenFile& open = fake::handles.at(file);
-    if (auto fault = fake::injected(open.name, fake::Operation::write)) return {0, *fault};
+    const std::string& name = fake::handles.name(file);
+    if (auto fault = fake::injected(name, fake::Operation::write)) return {0, *fault};
     std::size_t n = count;
     if (sys().diskSpace) {
         std::size_t used = fake::bytesOnDisk();
         std::size_t room = *sys().diskSpace > used ? *sys().diskSpace - used : 0;
         if (n > room) n = room;
     }
-    std::string& bytes = sys().files[open.name].bytes;
-    bytes.replace(open.position, n, reinterpret_cast<const char*>(from), n);
-    open.position += n;
+    fake::handles.write(file, sys().files[name].bytes, from, n);
     return {n, Fault::none};
 }
 
 Fault cutFile(FileHandle file) {
-    fake::OpenFile& open = fake::handles.at(file);
-    if (auto fault = fake::injected(open.name, fake::Operation::cut)) return *fault;
-    sys().files[open.name].bytes.clear();
-    open.position = 0;
+    const std::string& name = fake::handles.name(file);
+    if (auto fault = fake::injected(name, fake::Operation::cut)) return *fault;
+    fake::handles.cut(file, sys().files[name].bytes);
     return Fault::none;
 }
 
 Fault closeFile(FileHandle file) {
-    std::string name = fake::handles.at(file).name;
-    fake::handles.erase(file);
+    std::string name = fake::handles.name(file);
+    fake::handles.close(file);
     ++sys().handlesLeft;
     if (auto fault = fake::injected(name, fake::Operation::close)) return *fault;
     return Fault::none;

@@ -5,26 +5,22 @@
 #include "app/command_line.h"
 #include "app/run_sequence.h"
 #include "base/run_error.h"
+#include "check/memory_system.h"
 #include "selection/batch_file.h"
 #include "selection/section_lookup.h"
 
 namespace nubo::check {
 namespace {
 
-constexpr platform::FileHandle dataHandle = 5;
-constexpr platform::FileHandle batchHandle = 6;
-
-// The core ends every run through exitProcess; here that unwinds back to
-// simulate. (This copy of the core is built with exceptions for it.)
-struct Exit {
-    int code;
-};
-
 const Scenario* scenario = nullptr;
 Outcome* outcome = nullptr;
-std::optional<std::string> data;
-std::size_t dataPosition = 0;
+memory::OpenFiles files;
+std::optional<std::string> data;  // NUBO.DAT; the batch file is the outcome's
 std::vector<std::string> directChunks;
+
+std::string& bytesOf(platform::FileHandle file) {
+    return files.name(file) == dataFileName ? *data : *outcome->batch;
+}
 
 std::string text(platform::Bytes bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -56,13 +52,9 @@ Outcome simulate(const Scenario& given) {
     scenario = &given;
     outcome = &result;
     data = given.dataFile;
-    dataPosition = 0;
+    files.clear();
     directChunks.clear();
-    try {
-        nubo::run();
-    } catch (const Exit& exit) {
-        result.exitCode = exit.code;
-    }
+    result.exitCode = memory::runToExit();
     readErrorReport();
     scenario = nullptr;
     outcome = nullptr;
@@ -88,7 +80,7 @@ using check::scenario;
 
 StartStatus startUp() { return StartStatus::ok; }
 void giveBack() {}
-void exitProcess(std::uint8_t code) { throw check::Exit{code}; }
+void exitProcess(std::uint8_t code) { memory::unwind(code); }
 
 Bytes commandTail() {
     const std::string& tail = scenario->commandTail;
@@ -103,8 +95,7 @@ std::uint8_t senseKeyGroup(std::uint8_t group) {
 
 OpenResult openForReading(const char* name) {
     if (std::string(name) != dataFileName || !check::data) return {-1, Fault::notFound};
-    check::dataPosition = 0;
-    return {check::dataHandle, Fault::none};
+    return {check::files.open(name), Fault::none};
 }
 
 Fault createEmpty(const char* name) {
@@ -117,34 +108,29 @@ Fault createEmpty(const char* name) {
 OpenResult openForWriting(const char* name) {
     if (std::string(name) != batchFileName) return {-1, Fault::accessDenied};
     outcome->batch = std::string();
-    return {check::batchHandle, Fault::none};
+    return {check::files.open(name), Fault::none};
 }
 
-std::uint32_t fileLength(FileHandle file) {
-    if (file != check::dataHandle || !check::data) return 0;
-    return static_cast<std::uint32_t>(check::data->size());
-}
+std::uint32_t fileLength(FileHandle file) { return static_cast<std::uint32_t>(check::bytesOf(file).size()); }
 
 TransferResult readFile(FileHandle file, std::uint8_t* into, std::size_t count) {
-    if (file != check::dataHandle || !check::data) return {0, Fault::otherFailure};
-    std::size_t n = 0;
-    while (n < count && check::dataPosition < check::data->size())
-        into[n++] = static_cast<std::uint8_t>((*check::data)[check::dataPosition++]);
-    return {n, Fault::none};
+    return {check::files.read(file, check::bytesOf(file), into, count), Fault::none};
 }
 
 TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t count) {
-    if (file != check::batchHandle) return {0, Fault::otherFailure};
-    outcome->batch->append(reinterpret_cast<const char*>(from), count);
+    check::files.write(file, check::bytesOf(file), from, count);
     return {count, Fault::none};
 }
 
 Fault cutFile(FileHandle file) {
-    if (file == check::batchHandle) outcome->batch->clear();
+    check::files.cut(file, check::bytesOf(file));
     return Fault::none;
 }
 
-Fault closeFile(FileHandle) { return Fault::none; }
+Fault closeFile(FileHandle file) {
+    check::files.close(file);
+    return Fault::none;
+}
 
 CommandStatus runCommand(Bytes text) {
     outcome->commands.push_back(check::text(text));
