@@ -26,10 +26,15 @@ enum class Operation : std::uint8_t { open, create, read, write, cut, close };
 // A fault to inject: the n-th (1-based) call of an operation on a file name
 // fails with this fault, and moves no byte.
 struct Injected {
+    // Not an aggregate: every field is given, and g++ 12's optimizer takes no
+    // row of a table of these for uninitialized.
+    Injected(std::string file, Operation what, int nth, platform::Fault given)
+        : name(std::move(file)), operation(what), call(nth), fault(given) {}
+
     std::string name;
     Operation operation;
-    int call = 1;
-    platform::Fault fault = platform::Fault::otherFailure;
+    int call;
+    platform::Fault fault;
 };
 
 // One screen or system step of the run, as recorded.
