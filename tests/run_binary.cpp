@@ -75,7 +75,9 @@ bool writeFile(const char* path, const std::string& text) {
 // id, neither meet a stale one of the machine's nor outlive the run (the
 // namespace and its tmpfs go with the last process in it). An unprivileged
 // user gets the namespace inside a user namespace that maps only itself;
-// where neither can be had, the machine's /dev/shm is used as before.
+// where neither can be had, the machine's /dev/shm is used as before. Not for
+// Wine: the wineserver that its first child may start must see the folders the
+// tests mount later (wine-run.sh gives faketime a /dev/shm of its own there).
 void privateSharedMemory() {
     uid_t uid = ::geteuid();
     gid_t gid = ::getegid();
@@ -116,7 +118,7 @@ BinaryRun runProcess(const TempFolder& folder, std::vector<std::string> argv, st
     std::string outputPath = folder.path() + ".stdout";
     pid_t child = ::fork();
     if (child == 0) {
-        privateSharedMemory();
+        if (defaultLauncher == Launcher::direct) privateSharedMemory();
         if (::chdir(folder.path().c_str()) != 0) ::_exit(120);
         if (options.inChild) options.inChild();
         int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
