@@ -18,9 +18,7 @@ memory::OpenFiles files;
 std::optional<std::string> data;  // NUBO.DAT; the batch file is the outcome's
 std::vector<std::string> directChunks;
 
-std::string& bytesOf(platform::FileHandle file) {
-    return files.name(file) == dataFileName ? *data : *outcome->batch;
-}
+std::string& bytesOf(platform::FileHandle file) { return files.name(file) == dataFileName ? *data : *outcome->batch; }
 
 std::string text(platform::Bytes bytes) { return std::string(bytes.begin(), bytes.end()); }
 
