@@ -1,7 +1,14 @@
 // The real binary with real files and a real interpreter, for what the
 // shared table cannot say.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +89,58 @@ TEST(Binary, ReadOnlyBatchFileForRootAndForAUser) {
         EXPECT_EQ(folder.read("NUBO.BAT"), "kept\r\n");
         EXPECT_EQ(run.exitCode, 0);
     }
+}
+
+// A machine whose /dev/shm is full of what killed faketime wrappers left (one
+// semaphore and one segment named after each process id): a dated run with a
+// command still works, and adds nothing there.
+TEST(Binary, StaleFaketimeNamesInSharedMemory) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give the machine a /dev/shm of stale names";
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-E\r\n-S echo hi\r\nECHO x\r\n\x1a");
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    pid_t machine = ::fork();
+    if (machine == 0) {
+        ::close(report[0]);
+        auto fail = [&](const std::string& why) {
+            (void)!::write(report[1], why.data(), why.size());
+            ::_exit(1);
+        };
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/dev/shm", "tmpfs", 0, "mode=1777") != 0)
+            fail("cannot mount a /dev/shm of stale names");
+        long pidMax = 0, lastPid = 0;
+        std::ifstream("/proc/sys/kernel/pid_max") >> pidMax;
+        std::ifstream("/proc/sys/kernel/ns_last_pid") >> lastPid;
+        long stale = std::min(pidMax - 1, 65536L);
+        for (long i = 1; i <= stale; ++i) {
+            std::string pid = std::to_string((lastPid + i) % pidMax);
+            for (const std::string& name : {"/dev/shm/sem.faketime_sem_" + pid, "/dev/shm/faketime_shm_" + pid})
+                ::close(::open(name.c_str(), O_CREAT | O_WRONLY, 0600));
+        }
+        auto names = [] {
+            std::size_t n = 0;
+            for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/dev/shm")) ++n;
+            return n;
+        };
+        std::size_t before = names();
+        BinaryOptions options;
+        options.date = "2026-12-21";
+        auto run = runNubo(folder, options);
+        if (run.output != texts::banner + "hi\n") fail("output: " + run.output);
+        if (folder.read("NUBO.BAT") != "\r\nECHO x\r\n") fail("NUBO.BAT not written");
+        if (names() != before) fail("left in /dev/shm: " + std::to_string(names() - before));
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string why;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) why.append(buffer, n);
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(machine, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << why;
 }
 
 // Ctrl-C does not stop NUBO during the run, while the commands it starts get

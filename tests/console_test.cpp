@@ -8,6 +8,8 @@
 namespace nubo {
 namespace {
 
+namespace step = fake::step;
+
 Bytes view(const std::string& s) { return Bytes(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); }
 
 struct Screen {
@@ -29,7 +31,8 @@ TEST(Console, BannerAndMessageAtTheCursor) {
     EXPECT_EQ(system.screen[3].substr(0, 28), texts::noSection.substr(0, 28));
     EXPECT_EQ(system.screen[4], std::string(80, '.'));
     // At the end the cursor is put where the output stands: row 5, column 1.
-    EXPECT_EQ(system.events[system.events.size() - 4], "placeCursor 5,1");
+    EXPECT_EQ(system.events, (std::vector<fake::Event>{step::startUp, step::prepareDisplay, step::placeCursor(5, 1),
+                                                       step::restoreDisplay, step::giveBack, step::exit(0)}));
 }
 
 TEST(Console, DoubleByteCharactersAreNeverSplit) {
@@ -97,8 +100,9 @@ TEST(Console, TheScreenIsLentAroundACommand) {
     system.files["NUBO.DAT"].bytes = "x\r\n-E\r\n-S cls\r\n\x1a";
     fake::run(system);
     EXPECT_EQ(system.events,
-              (std::vector<std::string>{"startUp", "prepareDisplay", "placeCursor 6,1", "lendDisplay", "runCommand",
-                                        "retakeDisplay", "placeCursor 24,7", "restoreDisplay", "giveBack", "exit 0"}));
+              (std::vector<fake::Event>{step::startUp, step::prepareDisplay, step::placeCursor(6, 1), step::lendDisplay,
+                                        step::runCommand, step::retakeDisplay, step::placeCursor(24, 7),
+                                        step::restoreDisplay, step::giveBack, step::exit(0)}));
 }
 
 TEST(Console, ACommandThatSwitchedTheLineCountIsUndone) {
@@ -108,8 +112,10 @@ TEST(Console, ACommandThatSwitchedTheLineCountIsUndone) {
     system.cursorAfterCommand = platform::Cursor{10, 7, 20};
     system.files["NUBO.DAT"].bytes = "x\r\n-E\r\n-S mode\r\n\x1a";
     fake::run(system);
-    EXPECT_EQ(system.events[6], "setLineCount 25");
-    EXPECT_EQ(system.events[7], "placeCursor 1,1");
+    EXPECT_EQ(system.events,
+              (std::vector<fake::Event>{step::startUp, step::prepareDisplay, step::placeCursor(6, 1), step::lendDisplay,
+                                        step::runCommand, step::retakeDisplay, step::setLineCount(25),
+                                        step::placeCursor(1, 1), step::restoreDisplay, step::giveBack, step::exit(0)}));
 }
 
 }  // namespace

@@ -2,34 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run_sequence.h"
+#include "check/memory_system.h"
 
 namespace nubo::fake {
 namespace {
 
 System* current = nullptr;
 
-struct Exit {
-    int code;
-};
-
-struct OpenFile {
-    std::string name;
-    std::size_t position = 0;
-};
-std::map<int, OpenFile> handles;
-int nextHandle = 5;
-std::map<std::string, int> calls;
+memory::OpenFiles handles;
+std::map<std::pair<std::string, Operation>, int> calls;
 
 System& sys() {
     if (current == nullptr) ADD_FAILURE() << "platform used outside a fake run";
     return *current;
 }
 
-std::optional<platform::Fault> injected(const std::string& name, const std::string& operation) {
-    int call = ++calls[name + "/" + operation];
-    for (const Injected& f : sys().faults)
-        if (f.name == name && f.operation == operation && f.call == call) return f.fault;
+std::vector<bool> fired;  // one for each of the system's faults
+
+std::optional<platform::Fault> injected(const std::string& name, Operation operation) {
+    int call = ++calls[{name, operation}];
+    const std::vector<Injected>& faults = sys().faults;
+    for (std::size_t i = 0; i < faults.size(); ++i)
+        if (faults[i].name == name && faults[i].operation == operation && faults[i].call == call) {
+            fired.at(i) = true;
+            return faults[i].fault;
+        }
     return std::nullopt;
 }
 
@@ -39,7 +36,7 @@ std::size_t bytesOnDisk() {
     return total;
 }
 
-void event(const std::string& what) { sys().events.push_back(what); }
+void event(const Event& what) { sys().events.push_back(what); }
 
 void scrollScreen() {
     System& s = sys();
@@ -51,6 +48,20 @@ void scrollScreen() {
 
 }  // namespace
 
+void PrintTo(const Event& event, std::ostream* out) {
+    static constexpr const char* names[] = {"startUp",       "giveBack",       "exit",           "create",
+                                            "runCommand",    "placeCursor",    "prepareDisplay", "lendDisplay",
+                                            "retakeDisplay", "restoreDisplay", "setLineCount",   "waitForKey"};
+    *out << names[static_cast<int>(event.step)];
+    switch (event.step) {
+        case Event::Step::exit:
+        case Event::Step::setLineCount: *out << " " << event.value; break;
+        case Event::Step::create: *out << " " << event.name; break;
+        case Event::Step::placeCursor: *out << " " << event.value << "," << event.column; break;
+        default: break;
+    }
+}
+
 std::optional<std::string> System::file(const std::string& name) const {
     auto it = files.find(name);
     if (it == files.end() || it->second.folder) return std::nullopt;
@@ -61,6 +72,7 @@ Use::Use(System& system) {
     current = &system;
     handles.clear();
     calls.clear();
+    fired.assign(system.faults.size(), false);
     system.cursor = system.cursorAtStart;
 }
 
@@ -72,12 +84,12 @@ void run(System& system) {
     calls.clear();
     system.cursor = system.cursorAtStart;
     system.screen.assign(system.cursor.lineCount, std::string(80, '.'));
-    try {
-        nubo::run();
-    } catch (const Exit& exit) {
-        system.exitCode = exit.code;
-    }
-    if (!handles.empty()) ADD_FAILURE() << handles.size() << " file(s) left open";
+    fired.assign(system.faults.size(), false);
+    system.exitCode = memory::runToExit();
+    if (handles.count() != 0) ADD_FAILURE() << handles.count() << " file(s) left open";
+    // A fault on a name or a call that never comes would test nothing.
+    for (std::size_t i = 0; i < fired.size(); ++i)
+        if (!fired[i]) ADD_FAILURE() << "fault " << i << " on " << system.faults[i].name << " was never injected";
     current = nullptr;
 }
 
@@ -88,15 +100,15 @@ namespace nubo::platform {
 using fake::sys;
 
 StartStatus startUp() {
-    fake::event("startUp");
+    fake::event(fake::step::startUp);
     return sys().startStatus;
 }
 
-void giveBack() { fake::event("giveBack"); }
+void giveBack() { fake::event(fake::step::giveBack); }
 
 void exitProcess(std::uint8_t code) {
-    fake::event("exit " + std::to_string(code));
-    throw fake::Exit{code};
+    fake::event(fake::step::exit(code));
+    memory::unwind(code);
 }
 
 Bytes commandTail() {
@@ -115,82 +127,72 @@ std::uint8_t senseKeyGroup(std::uint8_t group) {
 }
 
 OpenResult openForReading(const char* name) {
-    if (auto fault = fake::injected(name, "open")) return {-1, *fault};
+    if (auto fault = fake::injected(name, fake::Operation::open)) return {-1, *fault};
     auto it = sys().files.find(name);
     if (it == sys().files.end()) return {-1, Fault::notFound};
     if (it->second.folder) return {-1, Fault::accessDenied};
     if (sys().handlesLeft == 0) return {-1, Fault::tooManyOpenFiles};
     --sys().handlesLeft;
-    int handle = fake::nextHandle++;
-    fake::handles[handle] = fake::OpenFile{name};
-    return {handle, Fault::none};
+    return {fake::handles.open(name), Fault::none};
 }
 
 Fault createEmpty(const char* name) {
-    if (auto fault = fake::injected(name, "create")) return *fault;
+    if (auto fault = fake::injected(name, fake::Operation::create)) return *fault;
     sys().files[name] = fake::File{};
-    fake::event(std::string("create ") + name);
+    fake::event(fake::step::create(name));
     return Fault::none;
 }
 
 OpenResult openForWriting(const char* name) {
-    if (auto fault = fake::injected(name, "open")) return {-1, *fault};
+    if (auto fault = fake::injected(name, fake::Operation::open)) return {-1, *fault};
     auto it = sys().files.find(name);
     if (it != sys().files.end() && (it->second.folder || it->second.readOnly)) return {-1, Fault::accessDenied};
     if (sys().handlesLeft == 0) return {-1, Fault::tooManyOpenFiles};
     if (it == sys().files.end()) sys().files[name] = fake::File{};
     --sys().handlesLeft;
-    int handle = fake::nextHandle++;
-    fake::handles[handle] = fake::OpenFile{name};
-    return {handle, Fault::none};
+    return {fake::handles.open(name), Fault::none};
 }
 
 std::uint32_t fileLength(FileHandle file) {
-    return static_cast<std::uint32_t>(sys().files[fake::handles.at(file).name].bytes.size());
+    return static_cast<std::uint32_t>(sys().files[fake::handles.name(file)].bytes.size());
 }
 
 TransferResult readFile(FileHandle file, std::uint8_t* into, std::size_t count) {
-    fake::OpenFile& open = fake::handles.at(file);
-    if (auto fault = fake::injected(open.name, "read")) return {0, *fault};
-    const std::string& bytes = sys().files[open.name].bytes;
-    std::size_t n = 0;
-    while (n < count && open.position < bytes.size()) into[n++] = static_cast<std::uint8_t>(bytes[open.position++]);
-    return {n, Fault::none};
+    const std::string& name = fake::handles.name(file);
+    if (auto fault = fake::injected(name, fake::Operation::read)) return {0, *fault};
+    return {fake::handles.read(file, sys().files[name].bytes, into, count), Fault::none};
 }
 
 TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t count) {
-    fake::OpenFile& open = fake::handles.at(file);
-    if (auto fault = fake::injected(open.name, "write")) return {0, *fault};
+    const std::string& name = fake::handles.name(file);
+    if (auto fault = fake::injected(name, fake::Operation::write)) return {0, *fault};
     std::size_t n = count;
     if (sys().diskSpace) {
         std::size_t used = fake::bytesOnDisk();
         std::size_t room = *sys().diskSpace > used ? *sys().diskSpace - used : 0;
         if (n > room) n = room;
     }
-    std::string& bytes = sys().files[open.name].bytes;
-    bytes.replace(open.position, n, reinterpret_cast<const char*>(from), n);
-    open.position += n;
+    fake::handles.write(file, sys().files[name].bytes, from, n);
     return {n, Fault::none};
 }
 
 Fault cutFile(FileHandle file) {
-    fake::OpenFile& open = fake::handles.at(file);
-    if (auto fault = fake::injected(open.name, "cut")) return *fault;
-    sys().files[open.name].bytes.clear();
-    open.position = 0;
+    const std::string& name = fake::handles.name(file);
+    if (auto fault = fake::injected(name, fake::Operation::cut)) return *fault;
+    fake::handles.cut(file, sys().files[name].bytes);
     return Fault::none;
 }
 
 Fault closeFile(FileHandle file) {
-    std::string name = fake::handles.at(file).name;
-    fake::handles.erase(file);
+    std::string name = fake::handles.name(file);
+    fake::handles.close(file);
     ++sys().handlesLeft;
-    if (auto fault = fake::injected(name, "close")) return *fault;
+    if (auto fault = fake::injected(name, fake::Operation::close)) return *fault;
     return Fault::none;
 }
 
 CommandStatus runCommand(Bytes text) {
-    fake::event("runCommand");
+    fake::event(fake::step::runCommand);
     sys().commands.push_back(fake::CommandRun{std::string(text.begin(), text.end()), sys().file("NUBO.BAT")});
     if (sys().cursorAfterCommand) sys().cursor = *sys().cursorAfterCommand;
     return sys().commandStatus;
@@ -225,7 +227,7 @@ void showLineBreak(bool scroll) {
 }
 
 void placeCursor(std::uint8_t row, std::uint8_t column) {
-    fake::event("placeCursor " + std::to_string(row) + "," + std::to_string(column));
+    fake::event(fake::step::placeCursor(row, column));
     sys().cursor.row = row;
     sys().cursor.column = column;
 }
@@ -234,12 +236,12 @@ void writeStandardOutput(Bytes bytes) { sys().output.append(bytes.begin(), bytes
 
 void writeDirect(Bytes bytes) { sys().output.append(bytes.begin(), bytes.end()); }
 
-void prepareDisplay() { fake::event("prepareDisplay"); }
-void lendDisplay() { fake::event("lendDisplay"); }
-void retakeDisplay() { fake::event("retakeDisplay"); }
-void restoreDisplay() { fake::event("restoreDisplay"); }
-void setLineCount(std::uint8_t lineCount) { fake::event("setLineCount " + std::to_string(lineCount)); }
+void prepareDisplay() { fake::event(fake::step::prepareDisplay); }
+void lendDisplay() { fake::event(fake::step::lendDisplay); }
+void retakeDisplay() { fake::event(fake::step::retakeDisplay); }
+void restoreDisplay() { fake::event(fake::step::restoreDisplay); }
+void setLineCount(std::uint8_t lineCount) { fake::event(fake::step::setLineCount(lineCount)); }
 
-void waitForKey() { fake::event("waitForKey"); }
+void waitForKey() { fake::event(fake::step::waitForKey); }
 
 }  // namespace nubo::platform

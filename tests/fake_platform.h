@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -18,14 +20,68 @@ struct File {
     bool folder = false;
 };
 
+// The file operations a fault can be injected into.
+enum class Operation : std::uint8_t { open, create, read, write, cut, close };
+
 // A fault to inject: the n-th (1-based) call of an operation on a file name
-// fails with this fault. writeAccepted bytes of a failing write still land.
+// fails with this fault, and moves no byte.
 struct Injected {
+    // Not an aggregate: every field is given, and g++ 12's optimizer takes no
+    // row of a table of these for uninitialized.
+    Injected(std::string file, Operation what, int nth, platform::Fault given)
+        : name(std::move(file)), operation(what), call(nth), fault(given) {}
+
     std::string name;
-    std::string operation;  // "open", "create", "read", "write", "cut", "close"
-    int call = 1;
-    platform::Fault fault = platform::Fault::otherFailure;
+    Operation operation;
+    int call;
+    platform::Fault fault;
 };
+
+// One screen or system step of the run, as recorded.
+struct Event {
+    enum class Step : std::uint8_t {
+        startUp,
+        giveBack,
+        exit,    // value: the exit code
+        create,  // name: the file created empty
+        runCommand,
+        placeCursor,  // value, column: the row and the column
+        prepareDisplay,
+        lendDisplay,
+        retakeDisplay,
+        restoreDisplay,
+        setLineCount,  // value: the line count
+        waitForKey,
+    };
+    explicit Event(Step what, int number = 0, int columnNumber = 0, std::string file = {})
+        : step(what), value(number), column(columnNumber), name(std::move(file)) {}
+
+    Step step;
+    int value;
+    int column;
+    std::string name;
+
+    bool operator==(const Event&) const = default;
+};
+
+// The events as a test writes them down.
+namespace step {
+inline const Event startUp{Event::Step::startUp};
+inline const Event giveBack{Event::Step::giveBack};
+inline const Event runCommand{Event::Step::runCommand};
+inline const Event prepareDisplay{Event::Step::prepareDisplay};
+inline const Event lendDisplay{Event::Step::lendDisplay};
+inline const Event retakeDisplay{Event::Step::retakeDisplay};
+inline const Event restoreDisplay{Event::Step::restoreDisplay};
+inline const Event waitForKey{Event::Step::waitForKey};
+inline Event exit(int code) { return Event(Event::Step::exit, code); }
+inline Event create(const std::string& name) { return Event(Event::Step::create, 0, 0, name); }
+inline Event placeCursor(int row, int column) { return Event(Event::Step::placeCursor, row, column); }
+inline Event setLineCount(int lineCount) { return Event(Event::Step::setLineCount, lineCount); }
+}  // namespace step
+
+// For the failure messages: "placeCursor 6,1".
+void PrintTo(const Event& event, std::ostream* out);
 
 struct CommandRun {
     std::string text;
@@ -56,8 +112,8 @@ struct System {
     std::vector<std::string> screen;
     platform::Cursor cursor{1, 1, 25};
     bool wrotePastColumn80 = false;
-    std::string output;               // every byte written to standard output or the screen
-    std::vector<std::string> events;  // screen and system steps, in order
+    std::string output;         // every byte written to standard output or the screen
+    std::vector<Event> events;  // screen and system steps, in order
     std::vector<CommandRun> commands;
     std::vector<std::uint8_t> keyGroupsSensed;
     int dateReads = 0;

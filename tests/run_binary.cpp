@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -57,6 +60,53 @@ std::vector<std::string> cleanEnvironment(const BinaryOptions& options) {
     return env;
 }
 
+namespace {
+
+bool writeFile(const char* path, const std::string& text) {
+    int fd = ::open(path, O_WRONLY);
+    if (fd < 0) return false;
+    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return written;
+}
+
+// In the child before anything else: a mount namespace of its own with an empty
+// /dev/shm, so that faketime's semaphore and segment, named after a process
+// id, neither meet a stale one of the machine's nor outlive the run (the
+// namespace and its tmpfs go with the last process in it). An unprivileged
+// user gets the namespace inside a user namespace that maps only itself;
+// where neither can be had, the machine's /dev/shm is used as before. Not for
+// Wine: the wineserver that its first child may start must see the folders the
+// tests mount later (wine-run.sh gives faketime a /dev/shm of its own there).
+void privateSharedMemory() {
+    uid_t uid = ::geteuid();
+    gid_t gid = ::getegid();
+    if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) return;
+    // Half-made, the child would not see its own files as its own: better not run at all.
+    if (uid != 0 && (!writeFile("/proc/self/setgroups", "deny") ||
+                     !writeFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+                     !writeFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")))
+        ::_exit(124);
+    // Private first, so that the new tmpfs does not propagate back to the machine.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(124);
+    if (::mount("tmpfs", "/dev/shm", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0) ::_exit(124);
+}
+
+}  // namespace
+
+const std::string& reachableCopy(const std::string& program) {
+    static TempFolder folder;
+    static std::map<std::string, std::string> copies;
+    auto found = copies.find(program);
+    if (found != copies.end()) return found->second;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    std::string copy =
+        folder / std::to_string(copies.size()) + "-" + std::filesystem::path(program).filename().string();
+    std::filesystem::copy_file(program, copy);
+    std::filesystem::permissions(copy, std::filesystem::perms(0755));
+    return copies.emplace(program, copy).first->second;
+}
+
 BinaryRun runProcess(const TempFolder& folder, std::vector<std::string> argv, std::vector<std::string> env,
                      const BinaryOptions& options) {
     std::vector<char*> argp, envp;
@@ -68,13 +118,16 @@ BinaryRun runProcess(const TempFolder& folder, std::vector<std::string> argv, st
     std::string outputPath = folder.path() + ".stdout";
     pid_t child = ::fork();
     if (child == 0) {
+        if (defaultLauncher == Launcher::direct) privateSharedMemory();
         if (::chdir(folder.path().c_str()) != 0) ::_exit(120);
         if (options.inChild) options.inChild();
         int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int in = ::open(options.input.value_or("/dev/null").c_str(), O_RDONLY | O_NOCTTY);
         if (out < 0 || in < 0) ::_exit(121);
         ::dup2(out, 1);
+        if (options.errorsToOutput) ::dup2(out, 2);
         ::dup2(in, 0);
+        if (options.beforeStart) options.beforeStart();
         // NUBO finds the dispositions a login shell would give it.
         ::signal(SIGINT, SIG_DFL);
         ::signal(SIGQUIT, SIG_DFL);
@@ -106,7 +159,7 @@ BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options) {
         argv.push_back(NUBO_FAKETIME);
         argv.push_back(*options.date + " 12:00:00");
     }
-    argv.push_back(NUBO_BINARY);
+    argv.push_back(options.asUser ? reachableCopy(NUBO_BINARY) : NUBO_BINARY);
     for (const std::string& a : options.args) argv.push_back(a);
 
     std::vector<std::string> env = cleanEnvironment(options);

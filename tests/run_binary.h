@@ -45,6 +45,10 @@ struct BinaryOptions {
     // NUBO is started (limits, another user, another folder).
     std::function<void()> inChild;
     std::optional<std::string> input;  // standard input; /dev/null when not given
+    bool errorsToOutput = false;       // standard error into the output file too
+    // Runs in the child just before the program starts, its standard handles
+    // set (to put standard output elsewhere, or close it).
+    std::function<void()> beforeStart;
 
     std::vector<std::string> args;
     Launcher launcher = defaultLauncher;
@@ -72,6 +76,10 @@ BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options);
 std::vector<std::string> cleanEnvironment(const BinaryOptions& options);
 BinaryRun runProcess(const TempFolder& folder, std::vector<std::string> argv, std::vector<std::string> env,
                      const BinaryOptions& options);
+
+// A copy of a program that any user may run, for asUser: the checkout may lie
+// under a folder that user cannot enter (root's home is 0700 on Debian).
+const std::string& reachableCopy(const std::string& program);
 
 // Under Wine (tests/windows/run_wine.cpp): nubo.exe started as the options say;
 // a unix path as Windows programs there see it (drive Z: is /); one command

@@ -8,6 +8,7 @@ namespace nubo {
 namespace {
 
 using platform::Fault;
+namespace step = fake::step;
 
 TEST(RunError, EveryNumberHasItsText) {
     // Each numbered text carries its own number; a number without one gets the
@@ -74,10 +75,13 @@ TEST(RunError, KeyWaitOnlyWhenBothHandlesAreTheConsole) {
         std::string wait = row.waits ? "\r\n" + texts::pressKey + "\r\n" : "";
         std::string banner = texts::banner;
         EXPECT_EQ(system.output, banner + report + wait);
-        bool waited = std::find(system.events.begin(), system.events.end(), "waitForKey") != system.events.end();
-        EXPECT_EQ(waited, row.waits);
+        // The cursor is put behind it all only on a console.
+        std::vector<fake::Event> events = {step::startUp, step::prepareDisplay};
+        if (row.waits) events.push_back(step::waitForKey);
+        if (row.output) events.push_back(step::placeCursor(24, 1));
+        events.insert(events.end(), {step::restoreDisplay, step::giveBack, step::exit(0)});
+        EXPECT_EQ(system.events, events);
         EXPECT_EQ(system.exitCode, 0);
-        EXPECT_EQ(system.events[system.events.size() - 3], "restoreDisplay");
     }
 }
 
@@ -86,8 +90,8 @@ TEST(RunError, KeyWaitOnlyWhenBothHandlesAreTheConsole) {
 TEST(RunError, ReportLineBreaksMoveThePositionWithoutScrolling) {
     struct Row {
         std::uint8_t bannerRow;
-        std::string endsAt;
-    } rows[] = {{10, "placeCursor 16,1"}, {20, "placeCursor 24,1"}};
+        int endsOnRow;
+    } rows[] = {{10, 16}, {20, 24}};
     for (const Row& row : rows) {
         fake::System system;
         system.inputIsConsole = true;
@@ -96,7 +100,9 @@ TEST(RunError, ReportLineBreaksMoveThePositionWithoutScrolling) {
         system.files["NUBO.DAT"].bytes = "x\r\n-E\r\nA\r\n\x1a";
         system.files["NUBO.BAT"] = fake::File{"old", true};
         fake::run(system);
-        EXPECT_EQ(system.events[system.events.size() - 4], row.endsAt);
+        EXPECT_EQ(system.events, (std::vector<fake::Event>{step::startUp, step::prepareDisplay, step::waitForKey,
+                                                           step::placeCursor(row.endsOnRow, 1), step::restoreDisplay,
+                                                           step::giveBack, step::exit(0)}));
     }
 }
 

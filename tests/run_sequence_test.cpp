@@ -9,7 +9,9 @@
 namespace nubo {
 namespace {
 
+using fake::Operation;
 using platform::Fault;
+namespace step = fake::step;
 
 TEST(RunSequence, StepsInOrderOnACopiedSection) {
     fake::System system;
@@ -18,8 +20,8 @@ TEST(RunSequence, StepsInOrderOnACopiedSection) {
     EXPECT_EQ(system.exitCode, 0);
     EXPECT_EQ(system.output, texts::banner);
     EXPECT_EQ(system.file("NUBO.BAT"), "\r\nECHO Monday\r\n");
-    EXPECT_EQ(system.events,
-              (std::vector<std::string>{"startUp", "prepareDisplay", "restoreDisplay", "giveBack", "exit 0"}));
+    EXPECT_EQ(system.events, (std::vector<fake::Event>{step::startUp, step::prepareDisplay, step::restoreDisplay,
+                                                       step::giveBack, step::exit(0)}));
 }
 
 TEST(RunSequence, ExitPaths) {
@@ -69,65 +71,120 @@ TEST(RunSequence, FileFaultsRaiseTheirErrors) {
         std::optional<std::string> batchAfter;
     } rows[] = {
         {"data: held by another program",
-         {"NUBO.DAT", "open", 1, Fault::sharingViolation},
+         {"NUBO.DAT", Operation::open, 1, Fault::sharingViolation},
          false,
          70,
          "0002:0110",
          "old\r\n"},
-        {"data: refused", {"NUBO.DAT", "open", 1, Fault::accessDenied}, false, 75, "0002:0110", "old\r\n"},
-        {"data: no handle left", {"NUBO.DAT", "open", 1, Fault::tooManyOpenFiles}, false, 75, "0002:0110", "old\r\n"},
-        {"data: system too old", {"NUBO.DAT", "open", 1, Fault::unsupported}, false, 73, "0002:0110", "old\r\n"},
-        {"data: drive not ready", {"NUBO.DAT", "open", 1, Fault::notReady}, false, 71, "0002:0110", "old\r\n"},
-        {"data: no directory entry", {"NUBO.DAT", "create", 1, Fault::directoryFull}, true, 67, "0002:0120", "old\r\n"},
-        {"data: no space to create", {"NUBO.DAT", "create", 1, Fault::diskFull}, true, 67, "0002:0120", "old\r\n"},
-        {"data: create refused", {"NUBO.DAT", "create", 1, Fault::accessDenied}, true, 75, "0002:0120", "old\r\n"},
+        {"data: refused", {"NUBO.DAT", Operation::open, 1, Fault::accessDenied}, false, 75, "0002:0110", "old\r\n"},
+        {"data: no handle left",
+         {"NUBO.DAT", Operation::open, 1, Fault::tooManyOpenFiles},
+         false,
+         75,
+         "0002:0110",
+         "old\r\n"},
+        {"data: system too old",
+         {"NUBO.DAT", Operation::open, 1, Fault::unsupported},
+         false,
+         73,
+         "0002:0110",
+         "old\r\n"},
+        {"data: drive not ready", {"NUBO.DAT", Operation::open, 1, Fault::notReady}, false, 71, "0002:0110", "old\r\n"},
+        {"data: no directory entry",
+         {"NUBO.DAT", Operation::create, 1, Fault::directoryFull},
+         true,
+         67,
+         "0002:0120",
+         "old\r\n"},
+        {"data: no space to create",
+         {"NUBO.DAT", Operation::create, 1, Fault::diskFull},
+         true,
+         67,
+         "0002:0120",
+         "old\r\n"},
+        {"data: create refused",
+         {"NUBO.DAT", Operation::create, 1, Fault::accessDenied},
+         true,
+         75,
+         "0002:0120",
+         "old\r\n"},
         {"data: create write-protected",
-         {"NUBO.DAT", "create", 1, Fault::writeProtected},
+         {"NUBO.DAT", Operation::create, 1, Fault::writeProtected},
          true,
          70,
          "0002:0120",
          "old\r\n"},
-        {"data: read fails", {"NUBO.DAT", "read", 1, Fault::otherFailure}, false, 75, "0002:0130", "old\r\n"},
-        {"data: read locked", {"NUBO.DAT", "read", 1, Fault::sharingViolation}, false, 70, "0002:0130", "old\r\n"},
-        {"data: media error", {"NUBO.DAT", "read", 1, Fault::deviceError}, false, 57, "0002:0130", "old\r\n"},
+        {"data: read fails", {"NUBO.DAT", Operation::read, 1, Fault::otherFailure}, false, 75, "0002:0130", "old\r\n"},
+        {"data: read locked",
+         {"NUBO.DAT", Operation::read, 1, Fault::sharingViolation},
+         false,
+         70,
+         "0002:0130",
+         "old\r\n"},
+        {"data: media error", {"NUBO.DAT", Operation::read, 1, Fault::deviceError}, false, 57, "0002:0130", "old\r\n"},
         {"batch: held by another program",
-         {"NUBO.BAT", "open", 1, Fault::sharingViolation},
+         {"NUBO.BAT", Operation::open, 1, Fault::sharingViolation},
          false,
          70,
          "0003:0210",
          "old\r\n"},
-        {"batch: no handle left", {"NUBO.BAT", "open", 1, Fault::tooManyOpenFiles}, false, 67, "0003:0210", "old\r\n"},
-        {"batch: no directory entry", {"NUBO.BAT", "open", 1, Fault::diskFull}, false, 67, "0003:0210", "old\r\n"},
+        {"batch: no handle left",
+         {"NUBO.BAT", Operation::open, 1, Fault::tooManyOpenFiles},
+         false,
+         67,
+         "0003:0210",
+         "old\r\n"},
+        {"batch: no directory entry",
+         {"NUBO.BAT", Operation::open, 1, Fault::diskFull},
+         false,
+         67,
+         "0003:0210",
+         "old\r\n"},
         {"batch: write-protected at the end",
-         {"NUBO.BAT", "write", 1, Fault::writeProtected},
+         {"NUBO.BAT", Operation::write, 1, Fault::writeProtected},
          false,
          70,
          "0003:0230",
          ""},
         {"batch: cut refused at the end",
-         {"NUBO.BAT", "cut", 1, Fault::accessDenied},
+         {"NUBO.BAT", Operation::cut, 1, Fault::accessDenied},
          false,
          75,
          "0003:0230",
          "old\r\n"},
-        {"batch: close fails", {"NUBO.BAT", "close", 1, Fault::deviceError}, false, 57, "0003:0230", "\r\nA\r\n"},
+        {"batch: close fails",
+         {"NUBO.BAT", Operation::close, 1, Fault::deviceError},
+         false,
+         57,
+         "0003:0230",
+         "\r\nA\r\n"},
         {"data: media of an unknown kind",
-         {"NUBO.DAT", "read", 1, Fault::unknownMedia},
+         {"NUBO.DAT", Operation::read, 1, Fault::unknownMedia},
          false,
          72,
          "0002:0130",
          "old\r\n"},
         {"batch: read-only file system",
-         {"NUBO.BAT", "open", 1, Fault::writeProtected},
+         {"NUBO.BAT", Operation::open, 1, Fault::writeProtected},
          false,
          70,
          "0003:0210",
          "old\r\n"},
-        {"batch: no such device", {"NUBO.BAT", "open", 1, Fault::unknownUnit}, false, 68, "0003:0210", "old\r\n"},
+        {"batch: no such device",
+         {"NUBO.BAT", Operation::open, 1, Fault::unknownUnit},
+         false,
+         68,
+         "0003:0210",
+         "old\r\n"},
         // The old content is cut before the failing write: the block is lost.
-        {"batch: no space left at the end", {"NUBO.BAT", "write", 1, Fault::diskFull}, false, 61, "0003:0230", ""},
-        {"batch: write fault", {"NUBO.BAT", "write", 1, Fault::writeFault}, false, 25, "0003:0230", ""},
-        {"batch: no answer", {"NUBO.BAT", "write", 1, Fault::noResponse}, false, 24, "0003:0230", ""},
+        {"batch: no space left at the end",
+         {"NUBO.BAT", Operation::write, 1, Fault::diskFull},
+         false,
+         61,
+         "0003:0230",
+         ""},
+        {"batch: write fault", {"NUBO.BAT", Operation::write, 1, Fault::writeFault}, false, 25, "0003:0230", ""},
+        {"batch: no answer", {"NUBO.BAT", Operation::write, 1, Fault::noResponse}, false, 24, "0003:0230", ""},
     };
     for (const Row& row : rows) {
         fake::System system;
@@ -153,7 +210,7 @@ TEST(RunSequence, ReadOnlyOrFolderBatchFileIsLeftAlone) {
     }
 }
 
-TEST(RunSequence, RunOutOfHandlesForTheBatchFile) {
+TEST(RunSequence, OneFreeHandleServesBothFiles) {
     fake::System system;
     system.files["NUBO.DAT"].bytes = "x\r\n-E\r\nA\r\n\x1a";
     system.handlesLeft = 1;  // enough for the data file, which is closed first
@@ -196,14 +253,15 @@ TEST(RunSequence, AFileCausesAtMostTwoReports) {
     std::string data = "x\r\n-E\r\n" + std::string(600, 'a') + "\r\n\x1a";
     fake::System system;
     system.files["NUBO.DAT"].bytes = data;
-    system.faults.push_back({"NUBO.BAT", "write", 1, Fault::deviceError});
-    system.faults.push_back({"NUBO.BAT", "close", 1, Fault::notReady});
+    system.faults.push_back({"NUBO.BAT", Operation::write, 1, Fault::deviceError});
+    system.faults.push_back({"NUBO.BAT", Operation::close, 1, Fault::notReady});
     fake::run(system);
     EXPECT_EQ(system.output, texts::banner + texts::report(texts::errorText(57), "0003:0220") +
                                  texts::report(texts::errorText(71), "0003:0230"));
     EXPECT_EQ(system.file("NUBO.BAT"), "");
     EXPECT_EQ(system.exitCode, 0);
-    EXPECT_EQ(system.events.back(), "exit 0");
+    EXPECT_EQ(system.events, (std::vector<fake::Event>{step::startUp, step::prepareDisplay, step::restoreDisplay,
+                                                       step::giveBack, step::exit(0)}));
 }
 
 TEST(RunSequence, StartUpFailures) {
@@ -224,7 +282,7 @@ TEST(RunSequence, StartUpFailures) {
         EXPECT_EQ(system.output, row.output);
         EXPECT_EQ(system.exitCode, 0);
         EXPECT_FALSE(system.file("NUBO.BAT"));
-        EXPECT_EQ(system.events, (std::vector<std::string>{"startUp", "exit 0"}));
+        EXPECT_EQ(system.events, (std::vector<fake::Event>{step::startUp, step::exit(0)}));
     }
 }
 

@@ -10,6 +10,8 @@
 namespace nubo {
 namespace {
 
+namespace step = fake::step;
+
 std::string stripped(const std::string& s) {
     Bytes out = stripLeadingBlanks(Bytes(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
     return std::string(out.begin(), out.end());
@@ -41,7 +43,9 @@ TEST(SectionCopy, InterpreterThatCannotStart) {
         EXPECT_EQ(system.file("NUBO.BAT"), "\r\nbefore\r\n");
         ASSERT_EQ(system.commands.size(), 1u);
         // The screen is taken back before the report.
-        EXPECT_EQ(system.events[4], "retakeDisplay");
+        EXPECT_EQ(system.events,
+                  (std::vector<fake::Event>{step::startUp, step::prepareDisplay, step::lendDisplay, step::runCommand,
+                                            step::retakeDisplay, step::restoreDisplay, step::giveBack, step::exit(0)}));
     }
 }
 
@@ -60,8 +64,8 @@ TEST(SectionCopy, MemoryFaultAroundACommandEndsAtOnce) {
         fake::run(system);
         EXPECT_EQ(system.output, texts::banner + "\r\n" + texts::errorText(row.code) + "\r\n");
         EXPECT_EQ(system.file("NUBO.BAT"), "\r\nbefore\r\n");
-        EXPECT_EQ(system.events, (std::vector<std::string>{"startUp", "prepareDisplay", "lendDisplay", "runCommand",
-                                                           "retakeDisplay", "exit 0"}));
+        EXPECT_EQ(system.events, (std::vector<fake::Event>{step::startUp, step::prepareDisplay, step::lendDisplay,
+                                                           step::runCommand, step::retakeDisplay, step::exit(0)}));
     }
 }
 
@@ -70,8 +74,8 @@ TEST(SectionCopy, ATooLongCommandHandsNothingBack) {
     system.files["NUBO.DAT"].bytes = "x\r\n-E\r\n-S" + std::string(125, 'c') + "\r\n\x1a";
     fake::run(system);
     EXPECT_TRUE(system.commands.empty());
-    EXPECT_EQ(system.events,
-              (std::vector<std::string>{"startUp", "prepareDisplay", "restoreDisplay", "giveBack", "exit 0"}));
+    EXPECT_EQ(system.events, (std::vector<fake::Event>{step::startUp, step::prepareDisplay, step::restoreDisplay,
+                                                       step::giveBack, step::exit(0)}));
 }
 
 TEST(SectionCopy, ExactlyOneBlockIsWrittenOnlyAtTheEnd) {

@@ -3,12 +3,8 @@
 // writes and types the keys. Output processing is off on the terminal, so the
 // bytes read are exactly the bytes written.
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pseudo_terminal.h"
 #include "run_binary.h"
 #include "texts.h"
 
@@ -46,157 +43,25 @@ bool sameSettings(const termios& a, const termios& b) {
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-struct TerminalOptions {
-    unsigned short rows = 24;
-    unsigned short columns = 80;
+// The terminal and the locale NUBO gets (nothing of the caller's reaches it).
+struct TerminalOptions : testing::TerminalOptions {
     std::map<std::string, std::string> env{{"TERM", "xterm"}, {"LANG", "C.UTF-8"}};
-    bool inputFromNull = false;  // standard input redirected, output on the terminal
 };
 
-// NUBO running on the slave side of a pseudo-terminal; the test holds the
-// master side, and the slave too, to look at the terminal's settings.
-class Terminal {
+std::vector<std::string> environmentOf(const TerminalOptions& options) {
+    testing::BinaryOptions clean;
+    clean.env = options.env;
+    clean.unsetEnv = {"TERM", "LANG", "LC_ALL", "LC_CTYPE"};
+    std::vector<std::string> env = testing::cleanEnvironment(clean);
+    for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
+    return env;
+}
+
+// NUBO on the pseudo-terminal.
+class Terminal : public testing::PseudoTerminal {
 public:
-    Terminal(const TempFolder& folder, const TerminalOptions& options) {
-        winsize size{};
-        size.ws_row = options.rows;
-        size.ws_col = options.columns;
-        if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
-        termios settings{};
-        ::tcgetattr(slave_, &settings);
-        settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-        ::tcsetattr(slave_, TCSANOW, &settings);
-        ::tcgetattr(slave_, &settingsAtStart_);
-        ::fcntl(master_, F_SETFL, O_NONBLOCK);
-
-        // The caller's terminal and locale do not reach NUBO: only the options'.
-        testing::BinaryOptions clean;
-        clean.env = options.env;
-        clean.unsetEnv = {"TERM", "LANG", "LC_ALL", "LC_CTYPE"};
-        std::vector<std::string> env = testing::cleanEnvironment(clean);
-        for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(NUBO_BINARY), nullptr};
-
-        child_ = ::fork();
-        if (child_ == 0) {
-            ::setsid();
-            ::ioctl(slave_, TIOCSCTTY, 0);
-            int in = options.inputFromNull ? ::open("/dev/null", O_RDONLY) : slave_;
-            ::dup2(in, 0);
-            ::dup2(slave_, 1);
-            ::dup2(slave_, 2);
-            ::close(master_);
-            if (::chdir(folder.path().c_str()) != 0) ::_exit(120);
-            ::execve(argv[0], argv, envp.data());
-            ::_exit(122);
-        }
-    }
-
-    ~Terminal() {
-        if (child_ > 0 && !exited_) {
-            ::kill(child_, SIGKILL);
-            ::waitpid(child_, nullptr, 0);
-        }
-        ::close(master_);
-        ::close(slave_);
-    }
-
-    Terminal(const Terminal&) = delete;
-    Terminal& operator=(const Terminal&) = delete;
-
-    // Reads until text comes behind what an earlier wait found.
-    bool waitFor(const std::string& text, int timeoutMs = 5000) {
-        for (int waited = 0;; waited += 10) {
-            std::size_t at = output.find(text, seen_);
-            if (at != std::string::npos) {
-                seen_ = at + text.size();
-                return true;
-            }
-            if (waited >= timeoutMs) return false;
-            bool read = readFor(10);
-            if (!read && exited_) return false;
-            reap();
-        }
-    }
-
-    void type(const std::string& bytes) {
-        EXPECT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    }
-
-    // Whether NUBO still runs after this long, reading all it writes.
-    bool stillRunsAfter(int ms) {
-        for (int waited = 0; waited < ms && !exited_; waited += 10) {
-            readFor(10);
-            reap();
-        }
-        return !exited_;
-    }
-
-    // Waits for NUBO to end and reads the rest; the exit code, or -signal.
-    int finish(int timeoutMs = 5000) {
-        for (int waited = 0; waited < timeoutMs && !exited_; waited += 10) {
-            readFor(10);
-            reap();
-        }
-        if (!exited_) {
-            ADD_FAILURE() << "NUBO did not end; it wrote: " << output;
-            return -1000;
-        }
-        while (readFor(0)) {
-        }
-        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -WTERMSIG(status_);
-    }
-
-    termios settings() const {
-        termios now{};
-        ::tcgetattr(slave_, &now);
-        return now;
-    }
-    const termios& settingsAtStart() const { return settingsAtStart_; }
-
-    // What is left in the terminal's input for the next program to read.
-    std::string inputLeft() {
-        termios now = settings(), raw = now;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-        raw.c_cc[VMIN] = 0;
-        raw.c_cc[VTIME] = 0;
-        ::tcsetattr(slave_, TCSANOW, &raw);
-        char bytes[64];
-        ssize_t n = ::read(slave_, bytes, sizeof bytes);
-        ::tcsetattr(slave_, TCSANOW, &now);
-        return n > 0 ? std::string(bytes, n) : "";
-    }
-
-    pid_t child() const { return child_; }
-    int slave() const { return slave_; }
-
-    std::string output;  // every byte NUBO wrote
-
-private:
-    bool readFor(int ms) {
-        pollfd in{master_, POLLIN, 0};
-        if (::poll(&in, 1, ms) <= 0) return false;
-        char bytes[4096];
-        ssize_t n = ::read(master_, bytes, sizeof bytes);
-        if (n <= 0) return false;
-        output.append(bytes, n);
-        return true;
-    }
-
-    void reap() {
-        if (!exited_ && ::waitpid(child_, &status_, WNOHANG) == child_) exited_ = true;
-    }
-
-    int master_ = -1;
-    int slave_ = -1;
-    pid_t child_ = -1;
-    bool exited_ = false;
-    int status_ = 0;
-    std::size_t seen_ = 0;
-    termios settingsAtStart_{};
+    Terminal(const TempFolder& folder, const TerminalOptions& options)
+        : PseudoTerminal(folder.path(), {NUBO_BINARY}, environmentOf(options), options) {}
 };
 
 // A data file that selects nothing: the banner and one message.
@@ -246,6 +111,20 @@ TEST(Terminal, WrapAndScrollFollowTheAnsweredPosition) {
     }
 }
 
+// Built member by member: from a nested brace list, g++ 12's optimizer warns
+// that the map may be used uninitialized (the release build).
+TerminalOptions dumbTerminal() {
+    TerminalOptions options;
+    options.env["TERM"] = "dumb";
+    return options;
+}
+
+TerminalOptions inputFromNull() {
+    TerminalOptions options;
+    options.inputFromNull = true;
+    return options;
+}
+
 TEST(Terminal, NoAnswerOrNoQuery) {
     struct Row {
         const char* what;
@@ -253,10 +132,8 @@ TEST(Terminal, NoAnswerOrNoQuery) {
         std::string output;
     } rows[] = {
         {"a terminal that does not answer", {}, query + texts::banner + noSectionUtf8 + "\r\n" + cursorOn},
-        {"a dumb terminal", {24, 80, {{"TERM", "dumb"}, {"LANG", "C.UTF-8"}}}, texts::banner + noSectionUtf8 + "\r\n"},
-        {"input redirected",
-         {24, 80, {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}}, true},
-         texts::banner + noSectionUtf8 + "\r\n" + cursorOn},
+        {"a dumb terminal", dumbTerminal(), texts::banner + noSectionUtf8 + "\r\n"},
+        {"input redirected", inputFromNull(), texts::banner + noSectionUtf8 + "\r\n" + cursorOn},
     };
     for (const Row& row : rows) {
         TempFolder folder;

@@ -6,25 +6,19 @@
 #include "app/command_line.h"
 #include "app/run_sequence.h"
 #include "base/run_error.h"
+#include "check/memory_system.h"
 #include "selection/batch_file.h"
 #include "selection/section_lookup.h"
 
 namespace nubo::check {
 namespace {
 
-constexpr platform::FileHandle dataHandle = 5;
-constexpr platform::FileHandle batchHandle = 6;
-
-// The core ends every run through exitProcess; here that unwinds back to
-// simulate. (This copy of the core is built with exceptions for it.)
-struct Exit {
-    int code;
-};
-
 const Scenario* scenario = nullptr;
 Outcome* outcome = nullptr;
-std::optional<std::string> data;
-std::size_t dataPosition = 0;
+memory::OpenFiles files;
+std::optional<std::string> data;  // NUBO.DAT; the batch file is the outcome's
+
+std::string& bytesOf(platform::FileHandle file) { return files.name(file) == dataFileName ? *data : *outcome->batch; }
 
 std::string text(platform::Bytes bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -44,12 +38,8 @@ Outcome simulate(const Scenario& given) {
     scenario = &given;
     outcome = &result;
     data = given.dataFile;
-    dataPosition = 0;
-    try {
-        nubo::run();
-    } catch (const Exit& exit) {
-        result.exitCode = exit.code;
-    }
+    files.clear();
+    result.exitCode = memory::runToExit();
     takeRunError();
     scenario = nullptr;
     outcome = nullptr;
@@ -75,7 +65,7 @@ using check::scenario;
 
 StartStatus startUp() { return StartStatus::ok; }
 void giveBack() {}
-void exitProcess(std::uint8_t code) { throw check::Exit{code}; }
+void exitProcess(std::uint8_t code) { memory::unwind(code); }
 
 Bytes commandTail() {
     const std::string& tail = scenario->commandTail;
@@ -90,8 +80,7 @@ std::uint8_t senseKeyGroup(std::uint8_t group) {
 
 OpenResult openForReading(const char* name) {
     if (std::string(name) != dataFileName || !check::data) return {-1, Fault::notFound};
-    check::dataPosition = 0;
-    return {check::dataHandle, Fault::none};
+    return {check::files.open(name), Fault::none};
 }
 
 Fault createEmpty(const char* name) {
@@ -104,35 +93,34 @@ Fault createEmpty(const char* name) {
 OpenResult openForWriting(const char* name) {
     if (std::string(name) != batchFileName) return {-1, Fault::accessDenied};
     outcome->batch = std::string();
-    return {check::batchHandle, Fault::none};
+    return {check::files.open(name), Fault::none};
 }
 
 std::uint32_t fileLength(FileHandle file) {
-    if (file != check::dataHandle || !check::data) return 0;
+    if (check::files.name(file) != dataFileName) return static_cast<std::uint32_t>(check::bytesOf(file).size());
+    // The size the system reported for the data file, which may differ from its bytes (a /proc file says 0).
     std::uint64_t size = scenario->dataSize && !outcome->dataCreated ? *scenario->dataSize : check::data->size();
     return size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
 }
 
 TransferResult readFile(FileHandle file, std::uint8_t* into, std::size_t count) {
-    if (file != check::dataHandle || !check::data) return {0, Fault::otherFailure};
-    std::size_t n = 0;
-    while (n < count && check::dataPosition < check::data->size())
-        into[n++] = static_cast<std::uint8_t>((*check::data)[check::dataPosition++]);
-    return {n, Fault::none};
+    return {check::files.read(file, check::bytesOf(file), into, count), Fault::none};
 }
 
 TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t count) {
-    if (file != check::batchHandle) return {0, Fault::otherFailure};
-    outcome->batch->append(reinterpret_cast<const char*>(from), count);
+    check::files.write(file, check::bytesOf(file), from, count);
     return {count, Fault::none};
 }
 
 Fault cutFile(FileHandle file) {
-    if (file == check::batchHandle) outcome->batch->clear();
+    check::files.cut(file, check::bytesOf(file));
     return Fault::none;
 }
 
-Fault closeFile(FileHandle) { return Fault::none; }
+Fault closeFile(FileHandle file) {
+    check::files.close(file);
+    return Fault::none;
+}
 
 CommandStatus runCommand(Bytes text) {
     outcome->commands.push_back(check::text(text));

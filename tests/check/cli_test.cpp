@@ -1,14 +1,19 @@
 // nubocheck's command line, and that show never writes a file or runs anything.
-#include <pty.h>
-#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include "pseudo_terminal.h"
 #include "run_binary.h"
 
 namespace nubo::check {
@@ -16,21 +21,28 @@ namespace {
 
 using testing::TempFolder;
 
-struct Result {
-    int exitCode;
-    std::string output;
-};
+using Environment = std::map<std::string, std::string>;
 
-Result check(const std::string& arguments, const std::string& folder = ".", const std::string& environment = "") {
-    std::string command = "cd '" + folder + "' && " + environment + " " + NUBOCHECK_BINARY + " " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    Result result{-1, ""};
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) result.output.append(chunk, n);
-    int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+// nubocheck's exit code and what it wrote to standard output and standard
+// error, run in the folder with these arguments.
+testing::BinaryRun check(const TempFolder& folder, const std::vector<std::string>& arguments,
+                         const Environment& environment = {}) {
+    std::vector<std::string> argv = {NUBOCHECK_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    testing::BinaryOptions options;
+    options.env = environment;
+    options.errorsToOutput = true;
+    std::vector<std::string> env = testing::cleanEnvironment(options);
+    for (const auto& [name, value] : environment) env.push_back(name + "=" + value);
+    return testing::runProcess(folder, argv, env, options);
+}
+
+// The words of a command line without quoting (the table's have no blanks in them).
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
 }
 
 TEST(Cli, HelpVersionAndUsageErrors) {
@@ -58,8 +70,9 @@ TEST(Cli, HelpVersionAndUsageErrors) {
         {"year 20x7 NUBO.DAT", 2, "nubocheck: year: 20x7 is not a year (1 to 9999)"},
         {"lint --jsn", 2, "lint: unknown option --jsn"},
     };
+    TempFolder folder;
     for (const Row& row : rows) {
-        Result r = check(row.arguments);
+        testing::BinaryRun r = check(folder, words(row.arguments));
         EXPECT_EQ(r.exitCode, row.exitCode) << row.arguments;
         EXPECT_NE(r.output.find(row.says), std::string::npos) << row.arguments << "\n" << r.output;
     }
@@ -70,17 +83,17 @@ TEST(Cli, LintExitCodes) {
     folder.write("good.dat", "t\r\n-E\r\nx\r\n\x1a");
     folder.write("warned.dat", "t\r\n-md1225\r\n-E\r\nx\r\n\x1a");
     folder.write("bad.dat", "t\r\n-E\r\nx\r\n");
-    EXPECT_EQ(check("lint good.dat", folder.path()).exitCode, 0);
-    Result warned = check("lint warned.dat", folder.path());
+    EXPECT_EQ(check(folder, {"lint", "good.dat"}).exitCode, 0);
+    testing::BinaryRun warned = check(folder, {"lint", "warned.dat"});
     EXPECT_EQ(warned.exitCode, 0);
     EXPECT_EQ(warned.output.rfind("warned.dat:2:1: warning: ", 0), 0u) << warned.output;
-    Result bad = check("lint bad.dat", folder.path());
+    testing::BinaryRun bad = check(folder, {"lint", "bad.dat"});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_EQ(bad.output.rfind("bad.dat:2:1: error: ", 0), 0u) << bad.output;
-    Result missing = check("lint", folder.path());  // NUBO.DAT by default
+    testing::BinaryRun missing = check(folder, {"lint"});  // NUBO.DAT by default
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.output.rfind("NUBO.DAT: error: no such file: nubo would create it", 0), 0u) << missing.output;
-    nlohmann::json json = nlohmann::json::parse(check("lint --json bad.dat", folder.path()).output);
+    nlohmann::json json = nlohmann::json::parse(check(folder, {"lint", "--json", "bad.dat"}).output);
     EXPECT_EQ(json[0]["file"], "bad.dat");
     EXPECT_EQ(json[0]["code"], "runs-into-end");
 }
@@ -91,23 +104,23 @@ TEST(Cli, MissingFile) {
     TempFolder folder;
     for (const char* arguments :
          {"lint none.dat", "show none.dat", "year 2027 none.dat", "lint NUBO.DAT", "show --json NUBO.DAT"}) {
-        Result r = check(arguments, folder.path());
+        testing::BinaryRun r = check(folder, words(arguments));
         EXPECT_EQ(r.exitCode, 2) << arguments;
         std::string name = std::string(arguments).find("none") != std::string::npos ? "none.dat" : "NUBO.DAT";
         EXPECT_EQ(r.output, "nubocheck: " + name + ": no such file\n") << arguments;
     }
-    EXPECT_NE(check("year none.dat", folder.path())
+    EXPECT_NE(check(folder, {"year", "none.dat"})
                   .output.find("none.dat is not a year (1 to 9999), and there is no "
                                "file of that name"),
               std::string::npos);
-    Result year = check("year 2027", folder.path());
+    testing::BinaryRun year = check(folder, {"year", "2027"});
     EXPECT_EQ(year.exitCode, 2);
     EXPECT_EQ(year.output, "nubocheck: NUBO.DAT: no such file\n");
     std::filesystem::create_symlink("gone.dat", folder / "link.dat");
-    EXPECT_EQ(check("lint link.dat", folder.path()).output,
+    EXPECT_EQ(check(folder, {"lint", "link.dat"}).output,
               "nubocheck: link.dat: a symbolic link to a file that does not exist\n");
     std::filesystem::create_symlink("gone.dat", folder / "NUBO.DAT");
-    Result nubos = check("lint", folder.path());
+    testing::BinaryRun nubos = check(folder, {"lint"});
     EXPECT_EQ(nubos.exitCode, 1);
     EXPECT_EQ(
         nubos.output,
@@ -120,27 +133,31 @@ TEST(Cli, WriteError) {
     TempFolder folder;
     folder.write("bad.dat", "t\r\n-E\r\nx\r\n");
     folder.write("good.dat", "t\r\n-E\r\nx\r\n\x1a");
+    const std::function<void()> full = [] { ::dup2(::open("/dev/full", O_WRONLY), 1); };
+    const std::function<void()> closed = [] { ::close(1); };
     struct Row {
-        const char* command;
+        const char* arguments;
+        const std::function<void()>* output;
         int exitCode;
         const char* says;
     } rows[] = {
-        {"lint bad.dat 2>&1 >/dev/full", 2, "nubocheck: write error: No space left on device\n"},
-        {"show good.dat 2>&1 >/dev/full", 2, "nubocheck: write error: No space left on device\n"},
-        {"--help 2>&1 >/dev/full", 2, "nubocheck: write error: No space left on device\n"},
-        {"year 2027 good.dat 2>&1 >&-", 2, "nubocheck: write error: Bad file descriptor\n"},
-        {"lint good.dat 2>&1 >&-", 0, ""},  // nothing to write
+        {"lint bad.dat", &full, 2, "nubocheck: write error: No space left on device\n"},
+        {"show good.dat", &full, 2, "nubocheck: write error: No space left on device\n"},
+        {"--help", &full, 2, "nubocheck: write error: No space left on device\n"},
+        {"year 2027 good.dat", &closed, 2, "nubocheck: write error: Bad file descriptor\n"},
+        {"lint good.dat", &closed, 0, ""},  // nothing to write
     };
     for (const Row& row : rows) {
-        std::string command = "cd '" + folder.path() + "' && " + NUBOCHECK_BINARY + " " + row.command;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        std::string out;
-        char chunk[256];
-        std::size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
-        int status = ::pclose(pipe);
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, row.exitCode) << row.command;
-        EXPECT_EQ(out, row.says) << row.command;
+        std::vector<std::string> argv = {NUBOCHECK_BINARY};
+        for (const std::string& word : words(row.arguments)) argv.push_back(word);
+        testing::BinaryOptions options;
+        options.beforeStart = [&row] {
+            ::dup2(1, 2);  // the errors go where the output was meant to go
+            (*row.output)();
+        };
+        testing::BinaryRun r = testing::runProcess(folder, argv, testing::cleanEnvironment(options), options);
+        EXPECT_EQ(r.exitCode, row.exitCode) << row.arguments;
+        EXPECT_EQ(r.output, row.says) << row.arguments;
     }
 }
 
@@ -150,7 +167,10 @@ TEST(Cli, LargeFileInBoundedMemory) {
     std::string big = "t\r\n-E\r\nx\r\n\x1a";
     big.resize(20 * 1024 * 1024, '\n');
     folder.write("big.dat", big);
-    Result r = check("lint big.dat", folder.path(), "/usr/bin/time -f 'rss %M' ");
+    std::vector<std::string> argv = {"/usr/bin/time", "-f", "rss %M", NUBOCHECK_BINARY, "lint", "big.dat"};
+    testing::BinaryOptions options;
+    options.errorsToOutput = true;
+    testing::BinaryRun r = testing::runProcess(folder, argv, testing::cleanEnvironment(options), options);
     EXPECT_NE(r.output.find("from here on (20961280 bytes) nothing takes part"), std::string::npos) << r.output;
     std::size_t rss = r.output.rfind("rss ");
     ASSERT_NE(rss, std::string::npos) << r.output;
@@ -160,14 +180,14 @@ TEST(Cli, LargeFileInBoundedMemory) {
 
 TEST(Cli, ShowWritesNothingAndRunsNothing) {
     TempFolder folder;
-    Result missing = check("show --date 2026-12-21", folder.path());
+    testing::BinaryRun missing = check(folder, {"show", "--date", "2026-12-21"});
     EXPECT_EQ(missing.exitCode, 0);
     EXPECT_NE(missing.output.find("there is no data file: nubo creates it empty"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder / "NUBO.DAT"));  // nubo would create it; show does not
 
     folder.write("NUBO.DAT", "t\r\n-E\r\n-S touch ran.txt\r\nECHO x\r\n\x1a");
     folder.write("NUBO.BAT", "old\r\n");
-    Result shown = check("show --date 2026-12-21 -E", folder.path());
+    testing::BinaryRun shown = check(folder, {"show", "--date", "2026-12-21", "-E"});
     EXPECT_EQ(shown.exitCode, 0);
     EXPECT_NE(shown.output.find("  run    line 3     touch ran.txt\n"), std::string::npos) << shown.output;
     EXPECT_NE(shown.output.find("  write  line 4     ECHO x\\r\\n\n"), std::string::npos) << shown.output;
@@ -179,34 +199,31 @@ TEST(Cli, ShowWritesNothingAndRunsNothing) {
 TEST(Cli, ShowJsonCarriesTheFileName) {
     TempFolder folder;
     folder.write("\xE6\x97\xA5\xE6\x9C\xAC.dat", "t\r\n-E\r\nx\r\n\x1a");
-    Result r = check("show --json \xE6\x97\xA5\xE6\x9C\xAC.dat", folder.path());
+    testing::BinaryRun r = check(folder, {"show", "--json", "\xE6\x97\xA5\xE6\x9C\xAC.dat"});
     EXPECT_EQ(nlohmann::json::parse(r.output)["file"], "\u65e5\u672c.dat");
 }
 
 TEST(Cli, ShiftJisIsEscapedUnlessAskedForUtf8) {
     TempFolder folder;
     folder.write("NUBO.DAT", "t\r\n-E\r\nECHO \x82\xa0\r\n\x1a");
-    EXPECT_NE(check("show --date 2026-12-21", folder.path()).output.find("ECHO \\x82\\xA0\\r\\n"), std::string::npos);
-    EXPECT_NE(check("show --utf8 --date 2026-12-21", folder.path()).output.find("ECHO \xe3\x81\x82\\r\\n"),
+    EXPECT_NE(check(folder, {"show", "--date", "2026-12-21"}).output.find("ECHO \\x82\\xA0\\r\\n"), std::string::npos);
+    EXPECT_NE(check(folder, {"show", "--utf8", "--date", "2026-12-21"}).output.find("ECHO \xe3\x81\x82\\r\\n"),
               std::string::npos);
 }
 
-// Runs nubocheck with a real pseudo-terminal as its standard output.
-std::string onTerminal(const std::string& arguments, const std::string& environment) {
-    std::string command = environment + " " + NUBOCHECK_BINARY + " " + arguments;
-    int terminal = -1;
-    pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-    if (child == 0) {
-        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    std::string out;
-    char chunk[4096];
-    ssize_t n;
-    while ((n = ::read(terminal, chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<std::size_t>(n));
-    ::close(terminal);
-    ::waitpid(child, nullptr, 0);
-    return out;
+// nubocheck with a real pseudo-terminal as its standard output: all it wrote.
+std::string onTerminal(const TempFolder& folder, const std::vector<std::string>& arguments,
+                       const Environment& environment, const std::vector<std::string>& unset = {}) {
+    std::vector<std::string> argv = {NUBOCHECK_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    testing::BinaryOptions options;
+    options.env = environment;
+    options.unsetEnv = unset;
+    std::vector<std::string> env = testing::cleanEnvironment(options);
+    for (const auto& [name, value] : environment) env.push_back(name + "=" + value);
+    testing::PseudoTerminal terminal(folder.path(), argv, env, {});
+    terminal.finish();
+    return terminal.output;
 }
 
 TEST(Cli, ColourAndUtf8OnlyOnATerminal) {
@@ -214,25 +231,28 @@ TEST(Cli, ColourAndUtf8OnlyOnATerminal) {
     folder.write("NUBO.DAT", "t\r\n-MD1225\r\nECHO \x82\xa0\r\n\x1a");
     std::string file = folder / "NUBO.DAT";
     std::string christmas = "\x1b[31m25M\x1b[0m";
-    EXPECT_NE(onTerminal("year 2027 " + file, "env -u NO_COLOR").find(christmas), std::string::npos);
-    std::string plain = onTerminal("year 2027 " + file, "NO_COLOR=1");
+    const std::vector<std::string> year = {"year", "2027", file};
+    EXPECT_NE(onTerminal(folder, year, {}, {"NO_COLOR"}).find(christmas), std::string::npos);
+    std::string plain = onTerminal(folder, year, {{"NO_COLOR", "1"}});
     EXPECT_NE(plain.find("25M"), std::string::npos);
     EXPECT_EQ(plain.find("\x1b["), std::string::npos);
-    EXPECT_EQ(check("year 2027 " + file).output.find("\x1b["), std::string::npos);  // a pipe
+    EXPECT_EQ(check(folder, year).output.find("\x1b["), std::string::npos);  // a pipe
 
-    std::string lint = "lint " + file;
+    const std::vector<std::string> lint = {"lint", file};
     folder.write("NUBO.DAT", "t\r\n-E\r\n '\x82\xa0\r\n\x1a");
-    EXPECT_NE(onTerminal(lint, "LC_ALL=C.UTF-8").find("record ''\xe3\x81\x82' (section of -E"), std::string::npos);
-    EXPECT_NE(onTerminal(lint, "LC_ALL=C").find("record ''\\x82\\xA0' (section of -E"), std::string::npos);
+    EXPECT_NE(onTerminal(folder, lint, {{"LC_ALL", "C.UTF-8"}}).find("record ''\xe3\x81\x82' (section of -E"),
+              std::string::npos);
+    EXPECT_NE(onTerminal(folder, lint, {{"LC_ALL", "C"}}).find("record ''\\x82\\xA0' (section of -E"),
+              std::string::npos);
     // A UTF-8 locale that is named but not installed, the same for nubo's terminal.
-    EXPECT_NE(onTerminal(lint, "LC_ALL=xx_XX.UTF-8").find("''\xe3\x81\x82'"), std::string::npos);
+    EXPECT_NE(onTerminal(folder, lint, {{"LC_ALL", "xx_XX.UTF-8"}}).find("''\xe3\x81\x82'"), std::string::npos);
     folder.write("NUBO.DAT", "t\r\n-MD1225\r\nECHO \x82\xa0\r\n\x1a");
 
     std::string utf8 = "ECHO \xe3\x81\x82\\r\\n", escaped = "ECHO \\x82\\xA0\\r\\n";
-    std::string show = "show --date 2026-12-25 " + file;
-    EXPECT_NE(onTerminal(show, "LC_ALL=C.UTF-8").find(utf8), std::string::npos);
-    EXPECT_NE(onTerminal(show, "LC_ALL=C").find(escaped), std::string::npos);
-    EXPECT_NE(check(show, folder.path(), "LC_ALL=C.UTF-8").output.find(escaped), std::string::npos);  // a pipe
+    const std::vector<std::string> show = {"show", "--date", "2026-12-25", file};
+    EXPECT_NE(onTerminal(folder, show, {{"LC_ALL", "C.UTF-8"}}).find(utf8), std::string::npos);
+    EXPECT_NE(onTerminal(folder, show, {{"LC_ALL", "C"}}).find(escaped), std::string::npos);
+    EXPECT_NE(check(folder, show, {{"LC_ALL", "C.UTF-8"}}).output.find(escaped), std::string::npos);  // a pipe
 }
 
 }  // namespace

@@ -55,6 +55,13 @@ fi
 if [ "${1:-}" = "--date" ]; then
   date=$2
   shift 2
+  # faketime names its semaphore and segment after its process id: in a
+  # /dev/shm of its own (root only) no stale one can collide and none is left.
+  # The server, started above, stays outside and sees what the tests mount.
+  if [ "$(id -u)" = 0 ]; then
+    exec unshare --mount --propagation private sh -c \
+      'mount -t tmpfs -o mode=1777 tmpfs /dev/shm && exec "$@"' sh $fixed faketime "$date 12:00:00" wine "$@"
+  fi
   exec $fixed faketime "$date 12:00:00" wine "$@"
 fi
 exec $fixed wine "$@"

@@ -1,10 +1,7 @@
 // nubo.exe under Wine, for what is particular to Windows: the real cmd.exe
 // runs the "-S" lines and then the batch file NUBO wrote; ComSpec is looked
 // up as Windows does; the command tail is the raw command line.
-#include <poll.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pseudo_terminal.h"
 #include "run_binary.h"
 #include "texts.h"
 
@@ -253,88 +251,53 @@ public:
     // Runs "cmd /c line", or nubo.exe itself when the line is empty (so that
     // the program waited for is NUBO, not a cmd.exe that Ctrl-C may end), in
     // the environment runNubo gives it.
-    Terminal(const TempFolder& folder, const std::string& line) {
-        std::vector<std::string> argv = {NUBO_WINE_RUN};
-        if (line.empty()) {
-            argv.push_back(NUBO_BINARY);
-        } else {
-            argv.insert(argv.end(), {"cmd", "/c", line});
-        }
-        std::vector<std::string> env = testing::cleanEnvironment({});
-        std::vector<char*> argp, envp;
-        for (std::string& a : argv) argp.push_back(a.data());
-        argp.push_back(nullptr);
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        child_ = ::forkpty(&fd_, nullptr, nullptr, nullptr);
-        if (child_ == 0) {
-            if (::chdir(folder.path().c_str()) != 0) ::_exit(120);
-            ::execve(argp[0], argp.data(), envp.data());
-            ::_exit(122);
-        }
-    }
-    ~Terminal() {
-        if (!exited_) {
-            ::kill(child_, SIGKILL);
-            ::waitpid(child_, nullptr, 0);
-        }
-        ::close(fd_);
-    }
+    Terminal(const TempFolder& folder, const std::string& line)
+        : terminal_(folder.path(), commandFor(line), testing::cleanEnvironment({}), wineConsole()) {}
     // Reads until the text has been shown (true) or the time is up.
     bool waitFor(const std::string& text, int milliseconds = 10000) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (shown().find(text) == std::string::npos) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !readSome(static_cast<int>(left.count()))) return false;
+            if (left.count() <= 0 || !terminal_.readSome(static_cast<int>(left.count()))) return false;
         }
         return true;
     }
-    void type(const std::string& keys) { EXPECT_EQ(::write(fd_, keys.data(), keys.size()), ssize_t(keys.size())); }
+    void type(const std::string& keys) { terminal_.type(keys); }
     // Waits for the program's end; its exit code, or -1 when it is still running.
-    int exitCode(int milliseconds) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < end) {
-            readSome(50);
-            int status = 0;
-            if (::waitpid(child_, &status, WNOHANG) == child_) {
-                exited_ = true;
-                while (readSome(200)) {
-                }
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-        }
-        return -1;
-    }
+    int exitCode(int milliseconds) { return terminal_.end(milliseconds).value_or(-1); }
     // What the terminal received, without the console's escape sequences and
     // carriage returns.
     std::string shown() const {
+        const std::string& raw = terminal_.output;
         std::string out;
-        for (std::size_t i = 0; i < raw_.size(); ++i) {
-            if (raw_[i] == '\x1b' && i + 1 < raw_.size() && raw_[i + 1] == '[') {
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\x1b' && i + 1 < raw.size() && raw[i + 1] == '[') {
                 i += 2;
-                while (i < raw_.size() && !(raw_[i] >= '@' && raw_[i] <= '~')) ++i;
-            } else if (raw_[i] != '\r') {
-                out.push_back(raw_[i]);
+                while (i < raw.size() && !(raw[i] >= '@' && raw[i] <= '~')) ++i;
+            } else if (raw[i] != '\r') {
+                out.push_back(raw[i]);
             }
         }
         return out;
     }
 
 private:
-    bool readSome(int milliseconds) {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, milliseconds) <= 0) return false;
-        char block[4096];
-        ssize_t n = ::read(fd_, block, sizeof block);
-        if (n <= 0) return false;
-        raw_.append(block, static_cast<std::size_t>(n));
-        return true;
+    static std::vector<std::string> commandFor(const std::string& line) {
+        if (line.empty()) return {NUBO_WINE_RUN, NUBO_BINARY};
+        return {NUBO_WINE_RUN, "cmd", "/c", line};
+    }
+    // The terminal as forkpty leaves it: no size set, output processing on;
+    // Wine's console may still write once the program has ended.
+    static testing::TerminalOptions wineConsole() {
+        testing::TerminalOptions options;
+        options.rows = 0;
+        options.columns = 0;
+        options.outputProcessing = true;
+        options.drainMs = 200;
+        return options;
     }
 
-    int fd_ = -1;
-    pid_t child_ = -1;
-    bool exited_ = false;
-    std::string raw_;
+    testing::PseudoTerminal terminal_;
 };
 
 const std::string bannerUtf8 = "NUBO Ver.1.02 (C) 2026 NUBO developers";
