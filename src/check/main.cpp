@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "check/calendar.h"
+#include "check/commands.h"
 #include "check/lint.h"
 #include "check/show.h"
 #include "check/text.h"
@@ -30,6 +31,8 @@ constexpr char usage[] =
     "usage: nubocheck lint [FILE]\n"
     "       nubocheck show [--date YYYY-MM-DD] [--grph] [-E|-@] [--json] [--utf8] [FILE]\n"
     "       nubocheck year [YEAR] [FILE]\n"
+    "       nubocheck edit [--no-terminal] [FILE]\n"
+    "       nubocheck convert --to-dat|--to-utf8 [--force] [IN [OUT]]\n"
     "       nubocheck --help | --version\n";
 
 constexpr char help[] =
@@ -46,13 +49,18 @@ constexpr char help[] =
     "      --utf8              show Shift-JIS text as UTF-8 (default: on a UTF-8 terminal)\n"
     "  year [YEAR] [FILE]  a calendar of YEAR (default: this year), each day marked by\n"
     "                the section that wins it; coloured on a terminal unless NO_COLOR is set\n"
+    "  edit [FILE]   FILE (default NUBO.DAT) in $VISUAL, else $EDITOR, else editor or vi,\n"
+    "                as UTF-8 with LF line ends, the end mark as a line \"\u241a end mark\";\n"
+    "                written back as Shift-JIS with CR LF once lint finds no error\n"
+    "      --no-terminal       edit without a terminal (answers from standard input)\n"
+    "  convert       UTF-8 text (LF or CR LF) to a data file, or back; - or nothing\n"
+    "                for standard input and output; refuses what would not convert back\n"
+    "      --to-dat            the text IN as the data file OUT, checked by lint\n"
+    "      --to-utf8           the data file IN as the text OUT, as edit shows it\n"
+    "      --force             write the data file even when lint finds an error\n"
     "\n"
-    "Exit codes: 0 fine, 1 lint found an error, 2 bad usage or an unreadable file.\n";
-
-[[noreturn]] void usageError(const std::string& what) {
-    std::cerr << "nubocheck: " << what << "\n" << usage;
-    std::exit(2);
-}
+    "Exit codes: 0 fine, 1 lint found an error (or edit and convert wrote nothing),\n"
+    "2 bad usage or an unreadable file.\n";
 
 // The file's bytes; nullopt when there is no such file. Anything else that
 // keeps it from being read ends nubocheck with exit code 2.
@@ -167,9 +175,14 @@ int runYear(const std::vector<std::string>& args) {
 
 }  // namespace
 
+[[noreturn]] void nubo::check::usageError(const std::string& what) {
+    std::cerr << "nubocheck: " << what << "\n" << usage;
+    std::exit(2);
+}
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) usageError("a command is needed: lint, show or year");
+    if (args.empty()) usageError("a command is needed: lint, show, year, next, days, edit or convert");
     std::string command = args.front();
     args.erase(args.begin());
     if (command == "--help" || command == "-h") {
@@ -188,5 +201,7 @@ int main(int argc, char** argv) {
     if (command == "lint") return runLint(args);
     if (command == "show") return runShow(args);
     if (command == "year") return runYear(args);
+    if (command == "edit") return runEdit(argc - 1, argv + 1);
+    if (command == "convert") return runConvert(argc - 1, argv + 1);
     usageError("unknown command " + command);
 }

@@ -40,7 +40,7 @@ TEST(Cli, HelpVersionAndUsageErrors) {
         {"--help", 0, "usage: nubocheck lint [FILE]"},
         {"show --help", 0, "--date YYYY-MM-DD"},
         {"--version", 0, "nubocheck 1.02\n"},
-        {"", 2, "nubocheck: a command is needed: lint, show or year"},
+        {"", 2, "nubocheck: a command is needed: lint, show, year, next, days, edit or convert"},
         {"check", 2, "nubocheck: unknown command check"},
         {"show --date 2026-13-01", 2, "nubocheck: show: not a date: 2026-13-01 (YYYY-MM-DD)"},
         {"show --date 2027-02-29", 2, "not a date: 2027-02-29"},
