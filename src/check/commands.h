@@ -2,7 +2,12 @@
 // Each takes its name as argv[0] and its arguments behind it.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "check/calendar.h"
+#include "check/text.h"
 
 namespace nubo::check {
 
@@ -11,7 +16,18 @@ int runConvert(int argc, char** argv);  // convert.cpp
 int runNext(int argc, char** argv);     // next.cpp
 int runDays(int argc, char** argv);     // days.cpp
 
+// Today in the local time zone (main.cpp).
+Date localToday();
+
 // Ends nubocheck with exit code 2, the text and the usage (main.cpp).
 [[noreturn]] void usageError(const std::string& what);
+
+// --color=WHEN: auto, always or never.
+inline std::optional<ColourMode> parseColourMode(std::string_view when) {
+    if (when == "auto") return ColourMode::automatic;
+    if (when == "always") return ColourMode::always;
+    if (when == "never") return ColourMode::never;
+    return std::nullopt;
+}
 
 }  // namespace nubo::check

@@ -31,6 +31,8 @@ constexpr char usage[] =
     "usage: nubocheck lint [FILE]\n"
     "       nubocheck show [--date YYYY-MM-DD] [--grph] [-E|-@] [--json] [--utf8] [FILE]\n"
     "       nubocheck year [YEAR] [FILE]\n"
+    "       nubocheck next [-n N] [--from YYYY-MM-DD] [--grph] [--color=WHEN] [FILE]\n"
+    "       nubocheck days [--color=WHEN] FROM TO [FILE]\n"
     "       nubocheck edit [--no-terminal] [FILE]\n"
     "       nubocheck convert --to-dat|--to-utf8 [--force] [IN [OUT]]\n"
     "       nubocheck --help | --version\n";
@@ -49,6 +51,15 @@ constexpr char help[] =
     "      --utf8              show Shift-JIS text as UTF-8 (default: on a UTF-8 terminal)\n"
     "  year [YEAR] [FILE]  a calendar of YEAR (default: this year), each day marked by\n"
     "                the section that wins it; coloured on a terminal unless NO_COLOR is set\n"
+    "  next [FILE]   for each key line, the next days its section wins (or why never),\n"
+    "                with its line and the first line it writes to NUBO.BAT\n"
+    "      -n N                N days per key (default 3)\n"
+    "      --from YYYY-MM-DD   from this day on (default: today)\n"
+    "      --grph              as if the GRPH key were held\n"
+    "  days FROM TO [FILE]  one line per day from FROM to TO (YYYY-MM-DD): the day,\n"
+    "                the winning key and line, how the run ends, the first line written\n"
+    "      --color=WHEN        (year, next, days) auto, always or never; auto: on a\n"
+    "                          terminal whose TERM is not dumb, unless NO_COLOR is set\n"
     "  edit [FILE]   FILE (default NUBO.DAT) in $VISUAL, else $EDITOR, else editor or vi,\n"
     "                as UTF-8 with LF line ends, the end mark as a line \"\u241a end mark\";\n"
     "                written back as Shift-JIS with CR LF once lint finds no error\n"
@@ -85,12 +96,16 @@ std::optional<std::string> readData(const std::string& name) {
     return bytes.str();
 }
 
-Date localToday() {
+}  // namespace
+
+Date nubo::check::localToday() {
     time_t now = ::time(nullptr);
     struct tm local {};
     ::localtime_r(&now, &local);
     return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
+
+namespace {
 
 int runLint(const std::vector<std::string>& args) {
     if (args.size() > 1) usageError("lint: one file at most");
@@ -201,6 +216,8 @@ int main(int argc, char** argv) {
     if (command == "lint") return runLint(args);
     if (command == "show") return runShow(args);
     if (command == "year") return runYear(args);
+    if (command == "next") return runNext(argc - 1, argv + 1);
+    if (command == "days") return runDays(argc - 1, argv + 1);
     if (command == "edit") return runEdit(argc - 1, argv + 1);
     if (command == "convert") return runConvert(argc - 1, argv + 1);
     usageError("unknown command " + command);

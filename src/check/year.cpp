@@ -17,11 +17,7 @@ constexpr int cellWidth = 3;  // the day in two columns, then its mark
 constexpr int monthWidth = 7 * cellWidth;
 constexpr const char* gap = "   ";
 
-struct Mark {
-    char letter;
-    const char* colour;  // SGR parameters
-    const char* name;
-};
+}  // namespace
 
 Mark markFor(const KeyLine* key) {
     if (key == nullptr) return Mark{'.', "2", "none"};
@@ -34,6 +30,8 @@ Mark markFor(const KeyLine* key) {
     }
     return Mark{'?', "0", "?"};
 }
+
+namespace {
 
 std::string centred(const std::string& text, int width) {
     int left = (width - static_cast<int>(text.size())) / 2;
