@@ -22,6 +22,9 @@ Date localToday();
 // Ends nubocheck with exit code 2, the text and the usage (main.cpp).
 [[noreturn]] void usageError(const std::string& what);
 
+// "unknown option -x" for what getopt_long has just refused.
+std::string unknownOption(char** argv);
+
 // --color=WHEN: auto, always or never.
 inline std::optional<ColourMode> parseColourMode(std::string_view when) {
     if (when == "auto") return ColourMode::automatic;

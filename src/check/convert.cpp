@@ -29,7 +29,7 @@ int runConvert(int argc, char** argv) {
         } else if (c == force) {
             forced = true;
         } else {
-            usageError(std::string("convert: unknown option ") + argv[::optind - 1]);
+            usageError("convert: " + unknownOption(argv));
         }
     }
     if (direction == 0) usageError("convert: --to-dat or --to-utf8 is needed");

@@ -22,7 +22,7 @@ int runDays(int argc, char** argv) {
     for (int c; (c = ::getopt_long(argc, argv, "", longOptions, nullptr)) != -1;) {
         std::optional<ColourMode> m = c == colour ? parseColourMode(::optarg) : std::nullopt;
         if (c == colour && !m) usageError("days: --color takes auto, always or never");
-        if (c != colour) usageError(std::string("days: unknown option ") + argv[::optind - 1]);
+        if (c != colour) usageError("days: " + unknownOption(argv));
         mode = *m;
     }
     int operands = argc - ::optind;

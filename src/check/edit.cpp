@@ -137,7 +137,7 @@ int runEdit(int argc, char** argv) {
         if (c == 't')
             needTerminal = false;
         else
-            usageError(std::string("edit: unknown option ") + argv[::optind - 1]);
+            usageError("edit: " + unknownOption(argv));
     }
     if (argc - ::optind > 1) usageError("edit: one file at most");
     std::string name = ::optind < argc ? argv[::optind] : "NUBO.DAT";

@@ -33,6 +33,11 @@ std::string hexBytes(std::string_view bytes) {
     return out;
 }
 
+std::string notShiftJis(std::string_view bytes) {
+    return (bytes.size() == 1 ? "the byte " : "the bytes ") + hexBytes(bytes) + (bytes.size() == 1 ? " is" : " are") +
+           " not Shift-JIS (CP932)";
+}
+
 // The length of the UTF-8 character at the start of text, or 0 when it is none.
 std::size_t utf8Length(std::string_view text) {
     if (text.empty()) return 0;
@@ -82,8 +87,7 @@ Conversion editableText(std::string_view data) {
         } else {
             Recoded text = recode(line, Charset::cp932);
             if (text.failedAt != std::string::npos)
-                return refuse(number, static_cast<int>(text.failedAt) + 1,
-                              "the bytes " + hexBytes(line.substr(text.failedAt, 2)) + " are not Shift-JIS (CP932)");
+                return refuse(number, static_cast<int>(text.failedAt) + 1, notShiftJis(line.substr(text.failedAt, 2)));
             Recoded back = recode(text.bytes, Charset::utf8);
             if (back.bytes != line) {
                 std::size_t at = firstDifference(back.bytes, line);

@@ -1,4 +1,5 @@
 // nubocheck: lint a NUBO data file, preview any day's run, show the year.
+#include <getopt.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -30,7 +31,7 @@ using namespace nubo::check;
 constexpr char usage[] =
     "usage: nubocheck lint [FILE]\n"
     "       nubocheck show [--date YYYY-MM-DD] [--grph] [-E|-@] [--json] [--utf8] [FILE]\n"
-    "       nubocheck year [YEAR] [FILE]\n"
+    "       nubocheck year [--color=WHEN] [YEAR] [FILE]\n"
     "       nubocheck next [-n N] [--from YYYY-MM-DD] [--grph] [--color=WHEN] [FILE]\n"
     "       nubocheck days [--color=WHEN] FROM TO [FILE]\n"
     "       nubocheck edit [--no-terminal] [FILE]\n"
@@ -50,7 +51,7 @@ constexpr char help[] =
     "      --json              machine-readable: every byte string as U+0000..U+00FF\n"
     "      --utf8              show Shift-JIS text as UTF-8 (default: on a UTF-8 terminal)\n"
     "  year [YEAR] [FILE]  a calendar of YEAR (default: this year), each day marked by\n"
-    "                the section that wins it; coloured on a terminal unless NO_COLOR is set\n"
+    "                the section that wins it; today reversed when coloured\n"
     "  next [FILE]   for each key line, the next days its section wins (or why never),\n"
     "                with its line and the first line it writes to NUBO.BAT\n"
     "      -n N                N days per key (default 3)\n"
@@ -163,7 +164,22 @@ int runShow(const std::vector<std::string>& args) {
     return 0;
 }
 
-int runYear(const std::vector<std::string>& args) {
+int runYear(std::vector<std::string> args) {
+    static const option longOptions[] = {{"color", required_argument, nullptr, 'c'}, {nullptr, 0, nullptr, 0}};
+    ColourMode mode = ColourMode::automatic;
+    std::vector<char*> argv{const_cast<char*>("year")};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::opterr = 0;
+    ::optind = 1;
+    int argc = static_cast<int>(argv.size()) - 1;
+    for (int c; (c = ::getopt_long(argc, argv.data(), "", longOptions, nullptr)) != -1;) {
+        std::optional<ColourMode> m = c == 'c' ? parseColourMode(::optarg) : std::nullopt;
+        if (!m)
+            usageError(c == 'c' ? "year: --color takes auto, always or never" : "year: " + unknownOption(argv.data()));
+        mode = *m;
+    }
+    args.assign(argv.begin() + ::optind, argv.begin() + argc);
     int year = localToday().year;
     std::string name = "NUBO.DAT";
     std::size_t i = 0;
@@ -182,9 +198,7 @@ int runYear(const std::vector<std::string>& args) {
         std::cerr << "nubocheck: " << name << ": no such file\n";
         return 2;
     }
-    const char* noColour = std::getenv("NO_COLOR");
-    bool colour = ::isatty(STDOUT_FILENO) == 1 && (noColour == nullptr || noColour[0] == 0);
-    std::cout << yearView(*data, year, colour);
+    std::cout << yearView(*data, year, colourWanted(mode), localToday());
     return 0;
 }
 
@@ -193,6 +207,11 @@ int runYear(const std::vector<std::string>& args) {
 [[noreturn]] void nubo::check::usageError(const std::string& what) {
     std::cerr << "nubocheck: " << what << "\n" << usage;
     std::exit(2);
+}
+
+std::string nubo::check::unknownOption(char** argv) {
+    return "unknown option " +
+           (::optopt != 0 ? std::string("-") + static_cast<char>(::optopt) : std::string(argv[::optind - 1]));
 }
 
 int main(int argc, char** argv) {

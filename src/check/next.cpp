@@ -46,7 +46,7 @@ int runNext(int argc, char** argv) {
         } else if (c == ':') {
             usageError(std::string("next: ") + argv[::optind - 1] + " needs a value");
         } else {
-            usageError(std::string("next: unknown option ") + argv[::optind - 1]);
+            usageError("next: " + unknownOption(argv));
         }
     }
     if (argc - ::optind > 1) usageError("next: one file at most");

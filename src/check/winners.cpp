@@ -63,10 +63,9 @@ Date nextDay(const Date& date) {
 }
 
 std::int32_t Winners::startOn(const Date& date) {
-    int slot = (date.month * 32 + date.day) * 8 + weekdayOf(date);
-    auto it = starts_.find(slot);
-    if (it == starts_.end()) it = starts_.emplace(slot, lookUp(file_.buffer(), todayFor(date), grph_)).first;
-    return it->second;
+    std::int32_t& start = starts_[static_cast<std::size_t>((date.month * 32 + date.day) * 7 + weekdayOf(date))];
+    if (start < 0) start = lookUp(file_.buffer(), todayFor(date), grph_);
+    return start;
 }
 
 const Walk& Winners::walkFrom(std::int32_t start) {
@@ -102,8 +101,6 @@ std::vector<KeyDates> nextDates(const DataFile& file, const Date& from, int coun
         out.push_back(KeyDates{&key, {}, {}});
     }
     Winners winners(file, grph);
-    // Who wins the days a key names, for the keys that win none of them.
-    std::map<const KeyLine*, std::map<const KeyLine*, int>> beatenBy;
     Date day = from;
     bool cycleSeen = true;
     for (int i = 0; i < daysIn400Years; ++i) {
@@ -113,16 +110,23 @@ std::vector<KeyDates> nextDates(const DataFile& file, const Date& from, int coun
             if (it != byStart.end() && static_cast<int>(out[it->second].dates.size()) < count)
                 out[it->second].dates.push_back(day);
         }
-        DateParts parts = makeDateParts(todayFor(day));
-        if (!grph)
-            for (const KeyLine& key : file.keys())
-                if (names(key, parts) && file.keyBehind(start) != &key) ++beatenBy[&key][file.keyBehind(start)];
         if (day.year == 9999 && day.month == 12 && day.day == 31) {
             cycleSeen = i + 1 == daysIn400Years;
             break;
         }
         day = nextDay(day);
     }
+    // Who wins the days a key names, for the keys that win none of them.
+    std::map<const KeyLine*, std::map<const KeyLine*, int>> beatenBy;
+    auto findBeaters = [&] {
+        Date d = from;
+        for (int i = 0; i < daysIn400Years; ++i, d = nextDay(d)) {
+            DateParts parts = makeDateParts(todayFor(d));
+            const KeyLine* winner = file.keyBehind(winners.startOn(d));
+            for (KeyDates& entry : out)
+                if (entry.dates.empty() && names(*entry.key, parts)) ++beatenBy[entry.key][winner];
+        }
+    };
     for (KeyDates& entry : out) {
         if (!entry.dates.empty()) continue;
         const KeyLine& key = *entry.key;
@@ -144,6 +148,7 @@ std::vector<KeyDates> nextDates(const DataFile& file, const Date& from, int coun
         else if (!cycleSeen)
             entry.never = "none of its days is left up to 9999-12-31";
         else {
+            if (beatenBy.empty()) findBeaters();
             std::string beaten;
             for (const auto& [winner, days] : beatenBy[&key])
                 beaten += (beaten.empty() ? "" : ", ") +

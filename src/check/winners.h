@@ -19,7 +19,7 @@ Date nextDay(const Date& date);
 // results are kept by those.
 class Winners {
 public:
-    Winners(const DataFile& file, bool grph) : file_(file), grph_(grph) {}
+    Winners(const DataFile& file, bool grph) : file_(file), grph_(grph), starts_(13 * 32 * 7, -1) {}
     // The lookup result of this day (0: none applies).
     std::int32_t startOn(const Date& date);
     const KeyLine* keyOn(const Date& date) { return file_.keyBehind(startOn(date)); }
@@ -28,7 +28,7 @@ public:
 private:
     const DataFile& file_;
     bool grph_;
-    std::map<int, std::int32_t> starts_;
+    std::vector<std::int32_t> starts_;  // by month, day and weekday; -1 not yet looked up
     std::map<std::int32_t, Walk> walks_;
 };
 

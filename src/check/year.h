@@ -1,6 +1,9 @@
 // nubocheck year: a twelve-month calendar of which section wins each day.
 #pragma once
 
+#include "check/calendar.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +19,7 @@ struct Mark {
 };
 Mark markFor(const KeyLine* key);  // nullptr: no section applies
 
-std::string yearView(std::string_view bytes, int year, bool colour);
+// With colour, today is shown reversed when it lies in the year.
+std::string yearView(std::string_view bytes, int year, bool colour, std::optional<Date> today = std::nullopt);
 
 }  // namespace nubo::check

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "agreement.h"
 #include "check/lint.h"
 
 namespace nubo::check {
@@ -119,6 +120,8 @@ std::string findings(const std::string& data) {
 class LintFixture : public ::testing::TestWithParam<Fixture> {};
 
 TEST_P(LintFixture, GivesItsFindings) { EXPECT_EQ(findings(GetParam().data), GetParam().findings); }
+
+TEST_P(LintFixture, NextAgreesWithTheYearAndTheLookup) { expectNextAgrees(GetParam().data); }
 
 INSTANTIATE_TEST_SUITE_P(Lint, LintFixture, ::testing::ValuesIn(fixtures),
                          [](const ::testing::TestParamInfo<Fixture>& row) { return std::string(row.param.name); });
