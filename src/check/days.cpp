@@ -82,7 +82,7 @@ int runDays(int argc, char** argv) {
             if (i == 1 && coloured)
                 cell = std::string("\x1b[") + row.colour + "m" + row.cells[1] + "\x1b[0m" +
                        std::string(widths[1] - row.cells[1].size(), ' ');
-            line += (i == 0 ? "" : "  ") + cell;
+            if (widths[i] > 0) line += (i == 0 ? "" : "  ") + cell;
         }
         line += row.first.empty() ? "" : "  " + row.first;
         while (!line.empty() && line.back() == ' ') line.pop_back();

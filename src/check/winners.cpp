@@ -77,7 +77,7 @@ const Walk& Winners::walkFrom(std::int32_t start) {
 std::string firstBatchLine(const Walk& walk) {
     for (const WalkItem& item : walk.items) {
         if (item.kind == ItemKind::record && !item.bytes.empty()) return item.bytes;
-        if (item.kind == ItemKind::command) return "-S" + item.bytes;
+        if (item.kind == ItemKind::command) return "-S " + item.bytes;
     }
     return {};
 }

@@ -125,11 +125,27 @@ TEST(Cli, ColourAndUtf8OnlyOnATerminal) {
     folder.write("NUBO.DAT", "t\r\n-MD1225\r\nECHO \x82\xa0\r\n\x1a");
     std::string file = folder / "NUBO.DAT";
     std::string christmas = "\x1b[31m25M\x1b[0m";
-    EXPECT_NE(onTerminal("year 2027 " + file, "env -u NO_COLOR").find(christmas), std::string::npos);
-    std::string plain = onTerminal("year 2027 " + file, "NO_COLOR=1");
-    EXPECT_NE(plain.find("25M"), std::string::npos);
-    EXPECT_EQ(plain.find("\x1b["), std::string::npos);
-    EXPECT_EQ(check("year 2027 " + file).output.find("\x1b["), std::string::npos);  // a pipe
+    // --color=auto: a terminal, TERM set and not dumb, NO_COLOR unset or empty.
+    struct Row {
+        const char* how;
+        bool terminal;
+        bool coloured;
+    } rows[] = {
+        {"env -u NO_COLOR TERM=xterm", true, true}, {"NO_COLOR= TERM=xterm", true, true},
+        {"NO_COLOR=1 TERM=xterm", true, false},     {"env -u NO_COLOR TERM=dumb", true, false},
+        {"env -u NO_COLOR -u TERM", true, false},   {"env -u NO_COLOR TERM=xterm", false, false},
+        {"NO_COLOR=1 TERM=dumb", false, false},
+    };
+    for (const Row& row : rows)
+        for (const char* colour : {"", "--color=auto ", "--color=always ", "--color=never "}) {
+            std::string arguments = std::string("year ") + colour + "2027 " + file;
+            std::string out = row.terminal ? onTerminal(arguments, row.how) : check(arguments, ".", row.how).output;
+            bool expected =
+                std::string(colour) == "--color=always " || (row.coloured && std::string(colour) != "--color=never ");
+            EXPECT_EQ(out.find(christmas) != std::string::npos, expected) << row.how << " " << arguments;
+            EXPECT_EQ(out.find("\x1b[") != std::string::npos, expected) << row.how << " " << arguments;
+            EXPECT_NE(out.find("25M"), std::string::npos);
+        }
 
     std::string utf8 = "ECHO \xe3\x81\x82\\r\\n", escaped = "ECHO \\x82\\xA0\\r\\n";
     std::string show = "show --date 2026-12-25 " + file;
