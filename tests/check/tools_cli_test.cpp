@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -274,41 +275,115 @@ TEST(Edit, AsksOnAnErrorAndDoesAsTold) {
     }
 }
 
+// A program on a real pseudo-terminal: read what it writes until a text
+// comes, type, and read on to its end.
+class OnTerminal {
+public:
+    explicit OnTerminal(const std::string& command) {
+        child_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
+        if (child_ == 0) {
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~OnTerminal() {
+        ::close(terminal_);
+        if (status_ < 0) ::waitpid(child_, &status_, 0);
+    }
+    OnTerminal(const OnTerminal&) = delete;
+    OnTerminal& operator=(const OnTerminal&) = delete;
+
+    // Whether the text came (within 10 seconds of silence).
+    bool readUntil(const std::string& text) {
+        while (out_.find(text, seen_) == std::string::npos) {
+            pollfd p{terminal_, POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0) return false;
+            char chunk[4096];
+            ssize_t n = ::read(terminal_, chunk, sizeof chunk);
+            if (n <= 0) return false;
+            out_.append(chunk, static_cast<std::size_t>(n));
+        }
+        seen_ = out_.find(text, seen_) + text.size();
+        return true;
+    }
+    void type(const std::string& keys) {
+        ASSERT_EQ(::write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+    int exitCode() {
+        readUntil(std::string(1, '\0'));  // to the end
+        ::waitpid(child_, &status_, 0);
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+    const std::string& output() const { return out_; }
+
+private:
+    int terminal_ = -1;
+    pid_t child_ = -1;
+    int status_ = -1;
+    std::string out_;
+    std::size_t seen_ = 0;
+};
+
 // The question on a real terminal: the user answers "w".
 TEST(Edit, AsksOnTheTerminal) {
     EditFolder folder;
     folder.write("text.1", unclosed);
-    std::string command =
-        "cd '" + folder.path() + "' && env -u EDITOR " + folder.visual() + " " + NUBOCHECK_BINARY + " edit";
-    int terminal = -1;
-    pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-    if (child == 0) {
-        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    std::string out;
-    bool answered = false;
-    for (;;) {
-        pollfd p{terminal, POLLIN, 0};
-        if (::poll(&p, 1, 10000) <= 0) break;
-        char chunk[4096];
-        ssize_t n = ::read(terminal, chunk, sizeof chunk);
-        if (n <= 0) break;
-        out.append(chunk, static_cast<std::size_t>(n));
-        if (!answered &&
-            out.find("(e)dit again, (w)rite anyway or (q)uit without writing? [e] ") != std::string::npos) {
-            ASSERT_EQ(::write(terminal, "w\n", 2), 2);
-            answered = true;
-        }
-    }
-    ::close(terminal);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(answered) << out;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
-    EXPECT_NE(out.find("NUBO.DAT:5:1: error: "), std::string::npos) << out;
-    EXPECT_NE(out.find("nubocheck: NUBO.DAT written"), std::string::npos) << out;
+    OnTerminal edit("cd '" + folder.path() + "' && env -u EDITOR " + folder.visual() + " " + NUBOCHECK_BINARY +
+                    " edit");
+    ASSERT_TRUE(edit.readUntil("(e)dit again, (w)rite anyway or (q)uit without writing? [e] ")) << edit.output();
+    edit.type("w\n");
+    EXPECT_EQ(edit.exitCode(), 0) << edit.output();
+    EXPECT_NE(edit.output().find("NUBO.DAT:5:1: error: "), std::string::npos) << edit.output();
+    EXPECT_NE(edit.output().find("nubocheck: NUBO.DAT written"), std::string::npos) << edit.output();
     EXPECT_EQ(folder.read("NUBO.DAT"), "t\r\n-D1\r\nx\r\n\x1a\r\n-E\r\ny\r\n");
+}
+
+// The completions as cmake --install puts them, in a real interactive bash and zsh.
+TEST(Completion, InstalledAndCompletingInBashAndZsh) {
+    TempFolder prefix;
+    std::string install =
+        std::string(CMAKE_COMMAND) + " --install '" + NUBOCHECK_BUILD + "' --prefix '" + prefix.path() + "' >/dev/null";
+    ASSERT_EQ(std::system(install.c_str()), 0);
+    std::string bashFile = prefix / "share/bash-completion/completions/nubocheck";
+    std::string zshFolder = prefix / "share/zsh/vendor-completions";
+    ASSERT_TRUE(std::filesystem::exists(bashFile));
+    ASSERT_TRUE(std::filesystem::exists(zshFolder + "/_nubocheck"));
+
+    // Completes a line, then has the shell echo it: the line as completed.
+    auto complete = [](OnTerminal& shell, const std::string& typed, const std::string& completed) {
+        shell.type(typed + "\t");
+        ::usleep(300000);
+        shell.type(
+            "\x01"
+            "echo \n");
+        EXPECT_TRUE(shell.readUntil("\nnubocheck " + completed + "\r\n")) << typed << "\n" << shell.output();
+    };
+    OnTerminal bash("env -i TERM=dumb PS1='$ ' bash --norc --noprofile -i");
+    bash.type("source '" + bashFile + "'; echo lo''aded\n");
+    ASSERT_TRUE(bash.readUntil("loaded")) << bash.output();
+    complete(bash, "nubocheck ne", "next");
+    complete(bash, "nubocheck next --c", "next --color=");
+    complete(bash, "nubocheck next --color=al", "next --color=always");
+    complete(bash, "nubocheck lint --j", "lint --json");
+    complete(bash, "nubocheck convert --to-u", "convert --to-utf8");
+    bash.type("nubocheck \t\t");  // the list of all
+    EXPECT_TRUE(bash.readUntil("convert")) << bash.output();
+    bash.type(
+        "\x15"
+        "exit\n");
+    EXPECT_EQ(bash.exitCode(), 0);
+
+    if (std::system("command -v zsh >/dev/null") != 0) GTEST_SKIP() << "no zsh";
+    OnTerminal zsh("env -i TERM=dumb HOME='" + prefix.path() + "' zsh -f -i");
+    zsh.type("fpath=('" + zshFolder + "' $fpath); autoload -U compinit; compinit -u -D; echo lo''aded\n");
+    ASSERT_TRUE(zsh.readUntil("loaded")) << zsh.output();
+    complete(zsh, "nubocheck ne", "next");
+    complete(zsh, "nubocheck convert --to-u", "convert --to-utf8");
+    complete(zsh, "nubocheck year --color=al", "year --color=always");
+    zsh.type(
+        "\x15"
+        "exit\n");
+    EXPECT_EQ(zsh.exitCode(), 0);
 }
 
 }  // namespace
