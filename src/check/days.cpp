@@ -2,9 +2,9 @@
 // the machine was off and for a look ahead (as calendar -A/-B, remind -s).
 #include <getopt.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "check/commands.h"
 #include "check/file_io.h"
@@ -50,9 +50,7 @@ int runDays(int argc, char** argv) {
         std::string first;
         const char* colour;
     };
-    std::vector<Row> rows;
-    std::size_t widths[4] = {};
-    for (Date day = *from;; day = nextDay(day)) {
+    auto rowFor = [&](const Date& day) {
         Row row;
         row.cells[0] = formatDate(day) + " " + std::string(weekdayName(weekdayOf(day))).substr(0, 3);
         std::int32_t start = data->size() < 3 ? 0 : winners.startOn(day);
@@ -71,11 +69,18 @@ int runDays(int argc, char** argv) {
             row.cells[3] = walkEndName(walk);
             row.first = showBytes(firstBatchLine(walk), utf8);
         }
+        return row;
+    };
+    auto isLast = [&](const Date& day) { return day.year == to->year && day.month == to->month && day.day == to->day; };
+    // Two passes, so that the columns line up without keeping every row of a long range.
+    std::size_t widths[4] = {};
+    for (Date day = *from;; day = nextDay(day)) {
+        Row row = rowFor(day);
         for (int i = 0; i < 4; ++i) widths[i] = std::max(widths[i], row.cells[i].size());
-        rows.push_back(row);
-        if (day.year == to->year && day.month == to->month && day.day == to->day) break;
+        if (isLast(day)) break;
     }
-    for (const Row& row : rows) {
+    for (Date day = *from;; day = nextDay(day)) {
+        Row row = rowFor(day);
         std::string line;
         for (int i = 0; i < 4; ++i) {
             std::string cell = row.cells[i] + std::string(widths[i] - row.cells[i].size(), ' ');
@@ -87,6 +92,7 @@ int runDays(int argc, char** argv) {
         line += row.first.empty() ? "" : "  " + row.first;
         while (!line.empty() && line.back() == ' ') line.pop_back();
         std::cout << line << "\n";
+        if (isLast(day)) break;
     }
     return 0;
 }

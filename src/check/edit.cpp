@@ -148,6 +148,7 @@ int runEdit(int argc, char** argv) {
         std::cerr << "nubocheck: " << name << ": " << error << "\n";
         return 2;
     }
+    if (!data) std::cerr << "nubocheck: " << name << " does not exist yet: starting from an empty text\n";
     Conversion shown = editableText(data ? *data : std::string());
     if (shown.refused()) {
         std::cerr << "nubocheck: " << name << ":" << shown.line << ":" << shown.column

@@ -218,6 +218,16 @@ TEST(Edit, WritesBackAsShiftJisWithCrLfAndTheEndMark) {
     std::string copy = folder.read("path.1")->substr(0, folder.read("path.1")->size() - 1);
     EXPECT_EQ(copy.substr(copy.rfind('/')), "/NUBO.DAT.txt");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(copy).parent_path()));  // gone, with the copy
+
+    // A file not there yet: an empty text, and the file made when something was written.
+    Result made = run(folder, "edit --no-terminal new.dat", folder.visual());  // round 2: no text.2, the editor fails
+    EXPECT_EQ(made.exitCode, 1);
+    EXPECT_EQ(made.output.rfind("nubocheck: new.dat does not exist yet: starting from an empty text\n", 0), 0u);
+    EXPECT_EQ(folder.read("seen.2"), "");
+    EXPECT_FALSE(folder.read("new.dat"));
+    folder.write("text.3", good);
+    EXPECT_EQ(run(folder, "edit --no-terminal new.dat", folder.visual()).exitCode, 0);
+    EXPECT_EQ(folder.read("new.dat"), "t\r\n-E\r\nECHO \x82\xa2\r\n\x1a");
 }
 
 TEST(Edit, ShowsTheFileAsUtf8AndKeepsItWhenNothingChangesOrTheEditorFails) {
