@@ -41,6 +41,7 @@ int runDays(int argc, char** argv) {
         return 2;
     }
     bool coloured = colourWanted(mode);
+    std::string today = formatDate(localToday());  // reversed, as in the year view
     bool utf8 = terminalIsUtf8();
     DataFile file(*data);
     Winners winners(file, false);
@@ -84,6 +85,7 @@ int runDays(int argc, char** argv) {
         std::string line;
         for (int i = 0; i < 4; ++i) {
             std::string cell = row.cells[i] + std::string(widths[i] - row.cells[i].size(), ' ');
+            if (i == 0 && coloured && formatDate(day) == today) cell = "\x1b[7m" + cell + "\x1b[0m";
             if (i == 1 && coloured)
                 cell = std::string("\x1b[") + row.colour + "m" + row.cells[1] + "\x1b[0m" +
                        std::string(widths[1] - row.cells[1].size(), ' ');

@@ -58,6 +58,7 @@ int runNext(int argc, char** argv) {
         return 2;
     }
     bool coloured = colourWanted(mode);
+    std::string today = formatDate(localToday());  // reversed, as in the year view
     bool utf8 = terminalIsUtf8();
     DataFile file(*data);
     if (data->size() < 3) {
@@ -80,9 +81,11 @@ int runNext(int argc, char** argv) {
         std::cout << "  " << (first.empty() ? "(writes no line)" : showBytes(first, utf8));
         if (walk.failed()) std::cout << "  [ends in " << walkEndName(walk) << "]";
         std::cout << "\n";
-        for (const Date& date : entry.dates)
-            std::cout << "  " << formatDate(date) << " " << std::string(weekdayName(weekdayOf(date))).substr(0, 3)
+        for (const Date& date : entry.dates) {
+            std::string shown = formatDate(date) + " " + std::string(weekdayName(weekdayOf(date))).substr(0, 3);
+            std::cout << "  " << (coloured && formatDate(date) == today ? "\x1b[7m" + shown + "\x1b[0m" : shown)
                       << "\n";
+        }
     }
     return 0;
 }

@@ -107,7 +107,16 @@ TEST(Next, ExactOutput) {
     EXPECT_EQ(run(folder, "days 2026-12-21 2026-12-21 tiny.dat").output, "2026-12-21 Mon  -  invalid-file message\n");
     EXPECT_EQ(run(folder, "days --color=always 2026-12-25 2026-12-25").output,
               "2026-12-25 Fri  \x1b[31m-MD1225\x1b[0m  line 2  next key line  ECHO Christmas\n");
-    EXPECT_EQ(run(folder, "next --color=always -n 1 --from 2026-12-21 short.dat").output,
+    // Today reversed, on the faked day.
+    std::string christmas = std::string(NUBO_FAKETIME) + " '2026-12-25 12:00:00'";
+    EXPECT_EQ(run(folder, "days --color=always 2026-12-24 2026-12-25", christmas).output,
+              "2026-12-24 Thu  \x1b[32m-E\x1b[0m       line 12  next key line  ECHO \\x82\\xA0\n"
+              "\x1b[7m2026-12-25 Fri\x1b[0m  \x1b[31m-MD1225\x1b[0m  line 2   next key line  ECHO Christmas\n");
+    std::string next = run(folder, "next --color=always -n 2 --from 2026-12-21", christmas).output;
+    EXPECT_EQ(next.rfind("\x1b[31m-MD1225\x1b[0m  line 2  ECHO Christmas\n  \x1b[7m2026-12-25 Fri\x1b[0m\n  2027-", 0),
+              0u)
+        << next;
+    EXPECT_EQ(run(folder, "next --color=always -n 1 --from 2026-12-21 short.dat", christmas).output,
               "\x1b[36m-D1\x1b[0m  line 2  x  [ends in error 5 (a line without end)]\n  2026-12-21 Mon\n");
 }
 
@@ -374,6 +383,7 @@ TEST(Completion, InstalledAndCompletingInBashAndZsh) {
     complete(bash, "nubocheck ne", "next");
     complete(bash, "nubocheck next --c", "next --color=");
     complete(bash, "nubocheck next --color=al", "next --color=always");
+    complete(bash, "nubocheck days --color n", "days --color never");
     complete(bash, "nubocheck lint --j", "lint --json");
     complete(bash, "nubocheck convert --to-u", "convert --to-utf8");
     bash.type("nubocheck \t\t");  // the list of all

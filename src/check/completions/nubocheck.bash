@@ -25,6 +25,10 @@ _nubocheck() {
     esac
     case $prev in
         -n | --date | --from) return ;;
+        --color)
+            COMPREPLY=($(compgen -W "auto always never" -- "$cur"))
+            return
+            ;;
     esac
     if [[ $cur == --color=* ]]; then
         local value=${cur#--color=} prefix=--color=
