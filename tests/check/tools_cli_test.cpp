@@ -108,7 +108,9 @@ TEST(Next, ExactOutput) {
     EXPECT_EQ(run(folder, "days --color=always 2026-12-25 2026-12-25").output,
               "2026-12-25 Fri  \x1b[31m-MD1225\x1b[0m  line 2  next key line  ECHO Christmas\n");
     // Today reversed, on the faked day.
-    std::string christmas = std::string(NUBO_FAKETIME) + " '2026-12-25 12:00:00'";
+    // faketime preloads itself ahead of the sanitizer runtime of a sanitizer build.
+    std::string christmas =
+        "ASAN_OPTIONS=verify_asan_link_order=0 " + std::string(NUBO_FAKETIME) + " '2026-12-25 12:00:00'";
     EXPECT_EQ(run(folder, "days --color=always 2026-12-24 2026-12-25", christmas).output,
               "2026-12-24 Thu  \x1b[32m-E\x1b[0m       line 12  next key line  ECHO \\x82\\xA0\n"
               "\x1b[7m2026-12-25 Fri\x1b[0m  \x1b[31m-MD1225\x1b[0m  line 2   next key line  ECHO Christmas\n");
