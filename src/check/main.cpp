@@ -1,5 +1,6 @@
 // nubocheck: lint a NUBO data file, preview any day's run, show the year.
 #include <fcntl.h>
+#include <getopt.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "check/calendar.h"
+#include "check/commands.h"
 #include "check/data_read.h"
 #include "check/lint.h"
 #include "check/show.h"
@@ -29,7 +31,11 @@ using namespace nubo::check;
 constexpr char usage[] =
     "usage: nubocheck lint [--json] [FILE]\n"
     "       nubocheck show [--date YYYY-MM-DD] [--grph] [-E|-@] [--json] [--utf8] [FILE]\n"
-    "       nubocheck year [YEAR] [FILE]\n"
+    "       nubocheck year [--color=WHEN] [YEAR] [FILE]\n"
+    "       nubocheck next [-n N] [--from YYYY-MM-DD] [--grph] [--color=WHEN] [FILE]\n"
+    "       nubocheck days [--color=WHEN] FROM TO [FILE]\n"
+    "       nubocheck edit [--no-terminal] [FILE]\n"
+    "       nubocheck convert --to-dat|--to-utf8 [--force] [IN [OUT]]\n"
     "       nubocheck --help | --version\n";
 
 constexpr char help[] =
@@ -48,22 +54,54 @@ constexpr char help[] =
     "                          the file name as UTF-8 text\n"
     "      --utf8              show Shift-JIS text as UTF-8 (default: on a UTF-8 terminal)\n"
     "  year [YEAR] [FILE]  a calendar of YEAR (default: this year), each day marked by\n"
-    "                the section that wins it; coloured on a terminal unless NO_COLOR is set\n"
+    "                the section that wins it; today reversed when coloured\n"
+    "  next [FILE]   for each key line, the next days its section wins (or why never),\n"
+    "                with its line and the first line it writes to NUBO.BAT\n"
+    "      -n N                N days per key (default 3)\n"
+    "      --from YYYY-MM-DD   from this day on (default: today)\n"
+    "      --grph              as if the GRPH key were held\n"
+    "  days FROM TO [FILE]  one line per day from FROM to TO (YYYY-MM-DD): the day,\n"
+    "                the winning key and line, how the run ends, the first line written\n"
+    "      --color=WHEN        (year, next, days) auto, always or never; auto: on a\n"
+    "                          terminal whose TERM is not dumb, unless NO_COLOR is set\n"
+    "  edit [FILE]   FILE (default NUBO.DAT) in $VISUAL, else $EDITOR, else editor or vi,\n"
+    "                as UTF-8 with LF line ends, the end mark as a line \"\u241a end mark\";\n"
+    "                written back as Shift-JIS with CR LF once lint finds no error\n"
+    "      --no-terminal       edit without a terminal (answers from standard input)\n"
+    "  convert       UTF-8 text (LF or CR LF) to a data file, or back; - or nothing\n"
+    "                for standard input and output; refuses what would not convert back\n"
+    "      --to-dat            the text IN as the data file OUT, checked by lint\n"
+    "      --to-utf8           the data file IN as the text OUT, as edit shows it\n"
+    "      --force             write the data file even when lint finds an error\n"
     "\n"
     "A FILE named on the command line must exist. Without FILE, a NUBO.DAT missing\n"
     "here is what nubo meets on its first run: lint reports it, show previews it.\n"
     "\n"
-    "Exit codes: 0 fine, 1 lint found an error, 2 bad usage, a missing or unreadable\n"
-    "file, or output that could not be written.\n";
+    "Exit codes: 0 fine, 1 lint found an error (or edit and convert wrote nothing),\n"
+    "2 bad usage, a missing or unreadable file, or output that could not be written.\n";
 
-[[noreturn]] void usageError(const std::string& what) {
+}  // namespace
+
+Date nubo::check::localToday() {
+    time_t now = ::time(nullptr);
+    struct tm local {};
+    ::localtime_r(&now, &local);
+    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+[[noreturn]] void nubo::check::usageError(const std::string& what) {
     std::cerr << "nubocheck: " << what << "\n" << usage;
     std::exit(2);
 }
 
+std::string nubo::check::unknownOption(char** argv) {
+    return "unknown option " +
+           (::optopt != 0 ? std::string("-") + static_cast<char>(::optopt) : std::string(argv[::optind - 1]));
+}
+
 // What keeps a data file from being read ends nubocheck with exit code 2. A
 // missing file is the caller's to handle (see missingFile).
-DataRead readOrExit(const std::string& name) {
+DataRead nubo::check::readOrExit(const std::string& name) {
     DataRead read = readDataFile(name);
     if (read.state == DataState::notPlain) {
         std::cerr << "nubocheck: " << name << ": not a plain file\n";
@@ -79,7 +117,7 @@ DataRead readOrExit(const std::string& name) {
 // A missing file, the same in every subcommand: an error that ends with exit
 // code 2; only lint and show, whose job is to tell what nubo does, report
 // nubo's own view of a missing NUBO.DAT in the current folder instead.
-[[noreturn]] void missingFile(const std::string& name, const DataRead& read) {
+[[noreturn]] void nubo::check::missingFile(const std::string& name, const DataRead& read) {
     std::cerr << "nubocheck: " << name << ": "
               << (read.state == DataState::danglingLink ? "a symbolic link to a file that does not exist"
                                                         : "no such file")
@@ -87,12 +125,7 @@ DataRead readOrExit(const std::string& name) {
     std::exit(2);
 }
 
-Date localToday() {
-    time_t now = ::time(nullptr);
-    struct tm local {};
-    ::localtime_r(&now, &local);
-    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
+namespace {
 
 int runLint(const std::vector<std::string>& args) {
     bool json = false;
@@ -172,7 +205,22 @@ int runShow(const std::vector<std::string>& args) {
     return 0;
 }
 
-int runYear(const std::vector<std::string>& args) {
+int runYear(std::vector<std::string> args) {
+    static const option longOptions[] = {{"color", required_argument, nullptr, 'c'}, {nullptr, 0, nullptr, 0}};
+    ColourMode mode = ColourMode::automatic;
+    std::vector<char*> argv{const_cast<char*>("year")};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::opterr = 0;
+    ::optind = 1;
+    int argc = static_cast<int>(argv.size()) - 1;
+    for (int c; (c = ::getopt_long(argc, argv.data(), "", longOptions, nullptr)) != -1;) {
+        std::optional<ColourMode> m = c == 'c' ? parseColourMode(::optarg) : std::nullopt;
+        if (!m)
+            usageError(c == 'c' ? "year: --color takes auto, always or never" : "year: " + unknownOption(argv.data()));
+        mode = *m;
+    }
+    args.assign(argv.begin() + ::optind, argv.begin() + argc);
     int year = localToday().year;
     std::string name = "NUBO.DAT";
     std::size_t i = 0;
@@ -196,15 +244,13 @@ int runYear(const std::vector<std::string>& args) {
     if (i < args.size()) usageError("year: too many arguments");
     DataRead read = readOrExit(name);
     if (read.state != DataState::read) missingFile(name, read);
-    std::optional<std::string> data = std::move(read.bytes);
-    const char* noColour = std::getenv("NO_COLOR");
-    bool colour = ::isatty(STDOUT_FILENO) == 1 && (noColour == nullptr || noColour[0] == 0);
-    std::cout << yearView(*data, year, colour);
+    std::cout << yearView(read.bytes, year, colourWanted(mode), localToday());
     return 0;
 }
 
-int dispatch(std::vector<std::string> args) {
-    if (args.empty()) usageError("a command is needed: lint, show or year");
+int dispatch(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) usageError("a command is needed: lint, show, year, next, days, edit or convert");
     std::string command = args.front();
     args.erase(args.begin());
     if (command == "--help" || command == "-h") {
@@ -223,6 +269,10 @@ int dispatch(std::vector<std::string> args) {
     if (command == "lint") return runLint(args);
     if (command == "show") return runShow(args);
     if (command == "year") return runYear(args);
+    if (command == "next") return runNext(argc - 1, argv + 1);
+    if (command == "days") return runDays(argc - 1, argv + 1);
+    if (command == "edit") return runEdit(argc - 1, argv + 1);
+    if (command == "convert") return runConvert(argc - 1, argv + 1);
     usageError("unknown command " + command);
 }
 
@@ -240,7 +290,7 @@ void holdStandardDescriptors() {
 
 int main(int argc, char** argv) {
     holdStandardDescriptors();
-    int code = dispatch(std::vector<std::string>(argv + 1, argv + argc));
+    int code = dispatch(argc, argv);
     bool failed = !std::cout || std::ferror(stdout) != 0;
     if (!failed) errno = 0;
     std::cout.flush();

@@ -3,7 +3,9 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/bytes.h"
@@ -16,18 +18,8 @@ bool isTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 // One Shift-JIS character (1 or 2 bytes) in UTF-8, or empty.
 std::string toUtf8(std::string_view character) {
-    static iconv_t converter = iconv_open("UTF-8", "CP932");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return {};
-    char in[2];
-    std::memcpy(in, character.data(), character.size());
-    char out[16];
-    char* inPtr = in;
-    char* outPtr = out;
-    std::size_t inLeft = character.size();
-    std::size_t outLeft = sizeof out;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) return {};
-    return std::string(out, sizeof out - outLeft);
+    Recoded shown = recode(character, Charset::cp932);
+    return shown.failedAt == std::string::npos ? shown.bytes : std::string();
 }
 
 void escape(std::string& out, unsigned char b) {
@@ -90,6 +82,47 @@ std::string jsonBytes(std::string_view bytes) {
     return out + "\"";
 }
 
+bool isTerminal(int descriptor) { return ::isatty(descriptor) == 1; }
+
+bool colourWanted(ColourMode mode) {
+    if (mode != ColourMode::automatic) return mode == ColourMode::always;
+    const char* term = std::getenv("TERM");
+    const char* noColour = std::getenv("NO_COLOR");
+    return isTerminal(STDOUT_FILENO) && term != nullptr && term[0] != 0 && std::strcmp(term, "dumb") != 0 &&
+           (noColour == nullptr || noColour[0] == 0);
+}
+
+Recoded recode(std::string_view bytes, Charset from) {
+    static iconv_t toUtf8 = iconv_open("UTF-8", "CP932");
+    static iconv_t toCp932 = iconv_open("CP932", "UTF-8");
+    iconv_t converter = from == Charset::cp932 ? toUtf8 : toCp932;
+    Recoded out;
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        out.failedAt = 0;
+        return out;
+    }
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    std::string in(bytes);
+    char* inPtr = in.data();
+    std::size_t inLeft = in.size();
+    char chunk[256];
+    while (inLeft > 0) {
+        char* outPtr = chunk;
+        std::size_t outLeft = sizeof chunk;
+        std::size_t done = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
+        out.bytes.append(chunk, sizeof chunk - outLeft);
+        if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            out.failedAt = static_cast<std::size_t>(inPtr - in.data());
+            return out;
+        }
+    }
+    char* outPtr = chunk;
+    std::size_t outLeft = sizeof chunk;
+    iconv(converter, nullptr, nullptr, &outPtr, &outLeft);
+    out.bytes.append(chunk, sizeof chunk - outLeft);
+    return out;
+}
+
 // The length of the well-formed UTF-8 character at the start, or 0.
 std::size_t utf8Length(std::string_view text) {
     auto b = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -144,6 +177,6 @@ std::string jsonText(std::string_view text) {
     return out + "\"";
 }
 
-bool terminalIsUtf8() { return ::isatty(STDOUT_FILENO) == 1 && platform::localeIsUtf8(); }
+bool terminalIsUtf8() { return isTerminal(STDOUT_FILENO) && platform::localeIsUtf8(); }
 
 }  // namespace nubo::check

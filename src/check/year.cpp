@@ -13,15 +13,13 @@
 namespace nubo::check {
 namespace {
 
-constexpr int cellWidth = 3;  // the day in two columns, then its mark
-constexpr int monthWidth = 7 * cellWidth;
-constexpr const char* gap = "   ";
+// A cell is the day in two columns and its mark; a blank between cells. Two
+// months side by side keep the view within 80 columns.
+constexpr int monthWidth = 7 * 3 + 6;
+constexpr int monthsPerRow = 2;
+const std::string gap = "     ";
 
-struct Mark {
-    char letter;
-    const char* colour;  // SGR parameters
-    const char* name;
-};
+}  // namespace
 
 Mark markFor(const KeyLine* key) {
     if (key == nullptr) return Mark{'.', "2", "none"};
@@ -34,6 +32,8 @@ Mark markFor(const KeyLine* key) {
     }
     return Mark{'?', "0", "?"};
 }
+
+namespace {
 
 std::string centred(const std::string& text, int width) {
     int left = (width - static_cast<int>(text.size())) / 2;
@@ -51,7 +51,7 @@ std::string trimRight(std::string text) {
 
 }  // namespace
 
-std::string yearView(std::string_view bytes, int year, bool colour) {
+std::string yearView(std::string_view bytes, int year, bool colour, std::optional<Date> today) {
     bool valid = bytes.size() >= 3;
     DataFile file{std::string(valid ? bytes : std::string_view())};
 
@@ -75,46 +75,46 @@ std::string yearView(std::string_view bytes, int year, bool colour) {
         }
     auto failing = [&](const KeyLine* key) { return key != nullptr && fails[key->start]; };
 
-    std::string out = trimRight(centred(std::to_string(year), 3 * monthWidth + 6)) + "\n\n";
-    for (int row = 0; row < 4; ++row) {
+    auto paint = [&](const std::string& text, const std::string& sgr) {
+        return colour ? "\x1b[" + sgr + "m" + text + "\x1b[0m" : text;
+    };
+    bool thisYear = today && today->year == year;
+    std::string out = trimRight(centred(std::to_string(year), monthsPerRow * monthWidth + gap.size())) + "\n\n";
+    for (int row = 0; row < 12 / monthsPerRow; ++row) {
         std::string line;
-        for (int c = 0; c < 3; ++c) line += centred(monthName(row * 3 + c + 1), monthWidth) + (c < 2 ? gap : "");
+        for (int c = 0; c < monthsPerRow; ++c)
+            line += centred(monthName(row * monthsPerRow + c + 1), monthWidth) + (c + 1 < monthsPerRow ? gap : "");
         out += trimRight(line) + "\n";
         line.clear();
-        for (int c = 0; c < 3; ++c) line += std::string("Su Mo Tu We Th Fr Sa ") + (c < 2 ? gap : "");
+        for (int c = 0; c < monthsPerRow; ++c)
+            line += std::string("Su  Mo  Tu  We  Th  Fr  Sa ") + (c + 1 < monthsPerRow ? gap : "");
         out += trimRight(line) + "\n";
         for (int week = 0; week < 6; ++week) {
             line.clear();
-            std::size_t visible = 0;  // the line's width without colour codes
-            std::string pending;
-            for (int c = 0; c < 3; ++c) {
-                int month = row * 3 + c + 1;
+            bool any = false;
+            for (int c = 0; c < monthsPerRow; ++c) {
+                int month = row * monthsPerRow + c + 1;
                 int offset = weekdayOf(Date{year, month, 1});
                 for (int cell = 0; cell < 7; ++cell) {
                     int day = week * 7 + cell - offset + 1;
+                    if (cell > 0) line += ' ';
                     if (day < 1 || day > daysInMonth(year, month)) {
-                        pending += "   ";
+                        line += "   ";
                         continue;
                     }
+                    any = true;
                     const KeyLine* key = winner[month][day];
                     Mark mark = markFor(key);
                     char letter = mark.letter;
                     if (failing(key)) letter = static_cast<char>(letter - 'A' + 'a');
                     char text[4] = {static_cast<char>(day < 10 ? ' ' : '0' + day / 10),
                                     static_cast<char>('0' + day % 10), letter, 0};
-                    line += pending;
-                    visible += pending.size();
-                    pending.clear();
-                    if (colour)
-                        line +=
-                            std::string("\x1b[") + mark.colour + (failing(key) ? ";4" : "") + "m" + text + "\x1b[0m";
-                    else
-                        line += text;
-                    visible += 3;
+                    bool isToday = thisYear && today->month == month && today->day == day;
+                    line += paint(text, std::string(mark.colour) + (failing(key) ? ";4" : "") + (isToday ? ";7" : ""));
                 }
-                if (c < 2) pending += gap;
+                if (c + 1 < monthsPerRow) line += gap;
             }
-            if (visible > 0) out += line + "\n";
+            if (any) out += trimRight(line) + "\n";
         }
         out += "\n";
     }
@@ -135,15 +135,16 @@ std::string yearView(std::string_view bytes, int year, bool colour) {
         Mark mark = markFor(&*std::find_if(file.keys().begin(), file.keys().end(),
                                            [&](const KeyLine& k) { return k.kind == kind && used.count(&k); }));
         char head[32];
-        std::snprintf(head, sizeof head, "%c  %-11s ", mark.letter, mark.name);
-        out += head + keys + "\n";
+        std::snprintf(head, sizeof head, "%c  %-11s", mark.letter, mark.name);
+        out += paint(head, mark.colour) + " " + keys + "\n";
     }
     if (used.count(nullptr))
-        out += ".  none        " + std::to_string(used[nullptr]) + (used[nullptr] == 1 ? " day" : " days") +
-               ": no section applies, nubo prints its no-data message\n";
+        out += paint(".  none      ", markFor(nullptr).colour) + "  " + std::to_string(used[nullptr]) +
+               (used[nullptr] == 1 ? " day" : " days") + ": no section applies, nubo prints its no-data message\n";
     bool anyFailing = false;
     for (const auto& [start, failed] : fails) anyFailing = anyFailing || failed;
-    if (anyFailing) out += "a small letter: that day's run ends in run-time error 5\n";
+    if (anyFailing) out += paint("a small letter", "4") + ": that day's run ends in run-time error 5\n";
+    if (thisYear && colour) out += paint("today", "7") + ": " + formatDate(*today) + "\n";
     std::int32_t alternate = lookUp(file.buffer(), todayFor(Date{year, 1, 1}), true);
     const KeyLine* alt = alternate == 0 ? nullptr : file.keyBehind(alternate);
     if (alt != nullptr)

@@ -26,11 +26,12 @@ using Environment = std::map<std::string, std::string>;
 // nubocheck's exit code and what it wrote to standard output and standard
 // error, run in the folder with these arguments.
 testing::BinaryRun check(const TempFolder& folder, const std::vector<std::string>& arguments,
-                         const Environment& environment = {}) {
+                         const Environment& environment = {}, const std::vector<std::string>& unset = {}) {
     std::vector<std::string> argv = {NUBOCHECK_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     testing::BinaryOptions options;
     options.env = environment;
+    options.unsetEnv = unset;
     options.errorsToOutput = true;
     std::vector<std::string> env = testing::cleanEnvironment(options);
     for (const auto& [name, value] : environment) env.push_back(name + "=" + value);
@@ -54,7 +55,7 @@ TEST(Cli, HelpVersionAndUsageErrors) {
         {"--help", 0, "usage: nubocheck lint [--json] [FILE]"},
         {"show --help", 0, "--date YYYY-MM-DD"},
         {"--version", 0, "nubocheck 1.02\n"},
-        {"", 2, "nubocheck: a command is needed: lint, show or year"},
+        {"", 2, "nubocheck: a command is needed: lint, show, year, next, days, edit or convert"},
         {"check", 2, "nubocheck: unknown command check"},
         {"show --date 2026-13-01", 2, "nubocheck: show: not a date: 2026-13-01 (YYYY-MM-DD)"},
         {"show --date 2027-02-29", 2, "not a date: 2027-02-29"},
@@ -231,12 +232,33 @@ TEST(Cli, ColourAndUtf8OnlyOnATerminal) {
     folder.write("NUBO.DAT", "t\r\n-MD1225\r\nECHO \x82\xa0\r\n\x1a");
     std::string file = folder / "NUBO.DAT";
     std::string christmas = "\x1b[31m25M\x1b[0m";
-    const std::vector<std::string> year = {"year", "2027", file};
-    EXPECT_NE(onTerminal(folder, year, {}, {"NO_COLOR"}).find(christmas), std::string::npos);
-    std::string plain = onTerminal(folder, year, {{"NO_COLOR", "1"}});
-    EXPECT_NE(plain.find("25M"), std::string::npos);
-    EXPECT_EQ(plain.find("\x1b["), std::string::npos);
-    EXPECT_EQ(check(folder, year).output.find("\x1b["), std::string::npos);  // a pipe
+    // --color=auto: a terminal, TERM set and not dumb, NO_COLOR unset or empty.
+    struct Row {
+        Environment set;
+        std::vector<std::string> unset;
+        bool terminal;
+        bool coloured;
+    } rows[] = {
+        {{{"TERM", "xterm"}}, {"NO_COLOR"}, true, true},
+        {{{"NO_COLOR", ""}, {"TERM", "xterm"}}, {}, true, true},
+        {{{"NO_COLOR", "1"}, {"TERM", "xterm"}}, {}, true, false},
+        {{{"TERM", "dumb"}}, {"NO_COLOR"}, true, false},
+        {{}, {"NO_COLOR", "TERM"}, true, false},
+        {{{"TERM", "xterm"}}, {"NO_COLOR"}, false, false},
+        {{{"NO_COLOR", "1"}, {"TERM", "dumb"}}, {}, false, false},
+    };
+    for (const Row& row : rows)
+        for (std::string colour : {"", "--color=auto", "--color=always", "--color=never"}) {
+            std::vector<std::string> arguments = {"year", "2027", file};
+            if (!colour.empty()) arguments.insert(arguments.begin() + 1, colour);
+            std::string out = row.terminal ? onTerminal(folder, arguments, row.set, row.unset)
+                                           : check(folder, arguments, row.set, row.unset).output;
+            bool expected = colour == "--color=always" || (row.coloured && colour != "--color=never");
+            std::string how = "row " + std::to_string(&row - rows) + " " + colour;
+            EXPECT_EQ(out.find(christmas) != std::string::npos, expected) << how;
+            EXPECT_EQ(out.find("\x1b[") != std::string::npos, expected) << how;
+            EXPECT_NE(out.find("25M"), std::string::npos) << how;
+        }
 
     const std::vector<std::string> lint = {"lint", file};
     folder.write("NUBO.DAT", "t\r\n-E\r\n '\x82\xa0\r\n\x1a");

@@ -1,5 +1,5 @@
 // Bad input never crashes nubocheck: any bytes as the data file, through lint,
-// show and the year view; and the line-by-line account of show always agrees
+// show, the year view and edit's conversion; and the line-by-line account of show always agrees
 // with the run through nubo's core. libFuzzer's entry point; fuzz_driver.cpp
 // feeds it seeded random inputs where libFuzzer is not at hand.
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "check/editable_text.h"
 #include "check/lint.h"
 #include "check/recording_platform.h"
 #include "check/section_walk.h"
@@ -52,6 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "the keys shown as tried disagree with the core's lookup");
         if (p.choice.start != 0) require(p.accountAgrees, "the line-by-line account disagrees with the run");
         if (p.choice.start == 0) require(p.end == RunEnd::noSection, "no key, but the run did not say so");
+    }
+    // What edit shows comes back byte for byte; the end mark is added only where there was none.
+    Conversion text = editableText(bytes);
+    if (!text.refused()) {
+        Conversion back = dataBytes(text.bytes);
+        require(!back.refused(), "edit's own text is refused on the way back");
+        bool marked = bytes.starts_with("\x1a\r\n") || bytes == "\x1a" ||
+                      bytes.find("\r\n\x1a\r\n") != std::string::npos || bytes.ends_with("\r\n\x1a");
+        std::string expected =
+            marked || bytes.empty() ? bytes : bytes + (bytes.ends_with("\r\n") ? "\x1a" : "\r\n\x1a");
+        require(back.bytes == expected, "edit's text does not convert back byte for byte");
     }
     if (choice % 16 == 5) require(!yearView(bytes, 2024 + static_cast<int>(choice % 4), false).empty(), "no year");
     return 0;

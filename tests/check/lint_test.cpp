@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "agreement.h"
 #include "check/calendar.h"
 #include "check/data_file.h"
 #include "check/lint.h"
@@ -171,6 +172,8 @@ std::string findings(const std::string& data, const LintOptions& options = in202
 class LintFixture : public ::testing::TestWithParam<Fixture> {};
 
 TEST_P(LintFixture, GivesItsFindings) { EXPECT_EQ(findings(GetParam().data), GetParam().findings); }
+
+TEST_P(LintFixture, NextAgreesWithTheYearAndTheLookup) { expectNextAgrees(GetParam().data); }
 
 INSTANTIATE_TEST_SUITE_P(Lint, LintFixture, ::testing::ValuesIn(fixtures),
                          [](const ::testing::TestParamInfo<Fixture>& row) { return std::string(row.param.name); });

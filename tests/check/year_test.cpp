@@ -38,6 +38,18 @@ TEST(Year, ColourOnlyAddsEscapes) {
     std::string coloured = yearView(data, 2027, true);
     EXPECT_NE(coloured.find("\x1b[31m25M\x1b[0m"), std::string::npos);  // Christmas, a month-day section
     EXPECT_EQ(std::regex_replace(coloured, std::regex("\x1b\\[[0-9;]*m"), ""), yearView(data, 2027, false));
+    EXPECT_NE(coloured.find("\x1b[31mM  month-day  \x1b[0m -MD1225 (line 2, 1 day)\n"),
+              std::string::npos);  // the legend
+}
+
+TEST(Year, TodayReversedWhenColoured) {
+    std::string data = readFile(NUBOCHECK_EXAMPLE);
+    std::string today = yearView(data, 2027, true, Date{2027, 12, 25});
+    EXPECT_NE(today.find("\x1b[31;7m25M\x1b[0m"), std::string::npos);
+    EXPECT_NE(today.find("\x1b[7mtoday\x1b[0m: 2027-12-25\n"), std::string::npos);
+    EXPECT_EQ(today.find(";7m", today.find(";7m") + 1), std::string::npos);  // one day only
+    EXPECT_EQ(yearView(data, 2027, true, Date{2026, 12, 25}), yearView(data, 2027, true));
+    EXPECT_EQ(yearView(data, 2027, false, Date{2027, 12, 25}), yearView(data, 2027, false));
 }
 
 TEST(Year, ShortFile) { EXPECT_NE(yearView("ab", 2027, false).find("fewer than 3 bytes"), std::string::npos); }

@@ -1,0 +1,44 @@
+// nubocheck's subcommands beside lint, show and year, each in its own file.
+// Each takes its name as argv[0] and its arguments behind it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "check/calendar.h"
+#include "check/data_read.h"
+#include "check/text.h"
+
+namespace nubo::check {
+
+int runEdit(int argc, char** argv);     // edit.cpp
+int runConvert(int argc, char** argv);  // convert.cpp
+int runNext(int argc, char** argv);     // next.cpp
+int runDays(int argc, char** argv);     // days.cpp
+
+// Today in the local time zone (main.cpp).
+Date localToday();
+
+// Ends nubocheck with exit code 2, the text and the usage (main.cpp).
+[[noreturn]] void usageError(const std::string& what);
+
+// The data file, bounded as nubo reads it; what keeps it from being read
+// ends nubocheck with exit code 2 (main.cpp). A missing file is the caller's.
+DataRead readOrExit(const std::string& name);
+
+// A missing file: the message, then exit code 2 (main.cpp).
+[[noreturn]] void missingFile(const std::string& name, const DataRead& read);
+
+// "unknown option -x" for what getopt_long has just refused.
+std::string unknownOption(char** argv);
+
+// --color=WHEN: auto, always or never.
+inline std::optional<ColourMode> parseColourMode(std::string_view when) {
+    if (when == "auto") return ColourMode::automatic;
+    if (when == "always") return ColourMode::always;
+    if (when == "never") return ColourMode::never;
+    return std::nullopt;
+}
+
+}  // namespace nubo::check

@@ -1,0 +1,98 @@
+// nubocheck days: one line per day of a range, for what would have run while
+// the machine was off and for a look ahead (as calendar -A/-B, remind -s).
+#include <getopt.h>
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+
+#include "check/commands.h"
+#include "check/winners.h"
+#include "check/year.h"
+
+namespace nubo::check {
+
+int runDays(int argc, char** argv) {
+    enum Option { colour = 1 };
+    static const option longOptions[] = {{"color", required_argument, nullptr, colour}, {nullptr, 0, nullptr, 0}};
+    ColourMode mode = ColourMode::automatic;
+    ::opterr = 0;
+    ::optind = 1;
+    for (int c; (c = ::getopt_long(argc, argv, "", longOptions, nullptr)) != -1;) {
+        std::optional<ColourMode> m = c == colour ? parseColourMode(::optarg) : std::nullopt;
+        if (c == colour && !m) usageError("days: --color takes auto, always or never");
+        if (c != colour) usageError("days: " + unknownOption(argv));
+        mode = *m;
+    }
+    int operands = argc - ::optind;
+    if (operands < 2) usageError("days: FROM and TO are needed (YYYY-MM-DD)");
+    if (operands > 3) usageError("days: one file at most");
+    std::optional<Date> from = parseDate(argv[::optind]);
+    std::optional<Date> to = parseDate(argv[::optind + 1]);
+    if (!from) usageError(std::string("days: not a date: ") + argv[::optind] + " (YYYY-MM-DD)");
+    if (!to) usageError(std::string("days: not a date: ") + argv[::optind + 1] + " (YYYY-MM-DD)");
+    if (formatDate(*to) < formatDate(*from)) usageError("days: TO lies before FROM");
+    std::string name = operands == 3 ? argv[::optind + 2] : "NUBO.DAT";
+    DataRead read = readOrExit(name);
+    if (read.state != DataState::read) missingFile(name, read);
+    const std::string* data = &read.bytes;
+    bool coloured = colourWanted(mode);
+    std::string today = formatDate(localToday());  // reversed, as in the year view
+    bool utf8 = terminalIsUtf8();
+    DataFile file(*data);
+    Winners winners(file, false);
+
+    struct Row {
+        std::string cells[4];  // date and weekday, key, line, end
+        std::string first;
+        const char* colour;
+    };
+    auto rowFor = [&](const Date& day) {
+        Row row;
+        row.cells[0] = formatDate(day) + " " + std::string(weekdayName(weekdayOf(day))).substr(0, 3);
+        std::int32_t start = data->size() < 3 ? 0 : winners.startOn(day);
+        const KeyLine* key = file.keyBehind(start);
+        row.colour = markFor(key).colour;
+        if (data->size() < 3) {
+            row.cells[1] = "-";
+            row.cells[3] = "invalid-file message";
+        } else if (key == nullptr) {
+            row.cells[1] = "-";
+            row.cells[3] = "no-data message";
+        } else {
+            const Walk& walk = winners.walkFrom(start);
+            row.cells[1] = key->key;
+            row.cells[2] = "line " + std::to_string(key->line);
+            row.cells[3] = walkEndName(walk);
+            row.first = showBytes(firstBatchLine(walk), utf8);
+        }
+        return row;
+    };
+    auto isLast = [&](const Date& day) { return day.year == to->year && day.month == to->month && day.day == to->day; };
+    // Two passes, so that the columns line up without keeping every row of a long range.
+    std::size_t widths[4] = {};
+    for (Date day = *from;; day = nextDay(day)) {
+        Row row = rowFor(day);
+        for (int i = 0; i < 4; ++i) widths[i] = std::max(widths[i], row.cells[i].size());
+        if (isLast(day)) break;
+    }
+    for (Date day = *from;; day = nextDay(day)) {
+        Row row = rowFor(day);
+        std::string line;
+        for (int i = 0; i < 4; ++i) {
+            std::string cell = row.cells[i] + std::string(widths[i] - row.cells[i].size(), ' ');
+            if (i == 0 && coloured && formatDate(day) == today) cell = "\x1b[7m" + cell + "\x1b[0m";
+            if (i == 1 && coloured)
+                cell = std::string("\x1b[") + row.colour + "m" + row.cells[1] + "\x1b[0m" +
+                       std::string(widths[1] - row.cells[1].size(), ' ');
+            if (widths[i] > 0) line += (i == 0 ? "" : "  ") + cell;
+        }
+        line += row.first.empty() ? "" : "  " + row.first;
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        std::cout << line << "\n";
+        if (isLast(day)) break;
+    }
+    return 0;
+}
+
+}  // namespace nubo::check
