@@ -275,6 +275,8 @@ CommandStatus runCommand(Bytes text) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
         if (signals::ending() != 0) endAtThisLine();
+    // Also a signal that came while the command was starting or ending.
+    if (signals::ending() != 0) endAtThisLine();
     return CommandStatus::ran;
 }
 
