@@ -407,6 +407,79 @@ TEST(Terminal, ACommandGetsTheSettingsAndTheCursorIsAskedAgain) {
                                    place("06;04") + cursorOn);
 }
 
+// Every signal whose default action would end NUBO, during the key wait and
+// during the cursor query: the terminal is as found, and NUBO ends by it.
+TEST(Terminal, EverySignalThatWouldEndNuboPutsTheTerminalBackFirst) {
+    const int signals[] = {SIGTERM, SIGHUP,  SIGUSR2, SIGPWR, SIGRTMIN, SIGRTMAX, SIGIO,
+                           SIGSYS,  SIGABRT, SIGSEGV, SIGBUS, SIGTRAP,  SIGSTKFLT};
+    for (int signal : signals) {
+        {
+            TempFolder folder;
+            std::optional<Terminal> terminal;
+            ASSERT_TRUE(reachTheKeyWait(folder, terminal)) << signal;
+            ASSERT_EQ(terminal->settings().c_lflag & (ICANON | ECHO), 0u);
+            ::kill(terminal->child(), signal);
+            EXPECT_EQ(terminal->finish(), -signal) << "key wait, signal " << signal;
+            EXPECT_TRUE(sameSettings(terminal->settings(), terminal->settingsAtStart())) << signal;
+        }
+        TempFolder folder;
+        folder.write("NUBO.DAT", noSectionData);
+        Terminal terminal(folder, {});
+        ASSERT_TRUE(terminal.waitFor(query));
+        ::kill(terminal.child(), signal);
+        EXPECT_EQ(terminal.finish(), -signal) << "cursor query, signal " << signal;
+        EXPECT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart())) << signal;
+    }
+}
+
+// A signal while NUBO waits for the first answer: the run goes on to its
+// first command, runs none, and ends there by the signal.
+TEST(Terminal, ASignalDuringTheQueryEndsTheRunBeforeTheFirstCommand) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "x\r\n-E\r\nECHO one\r\n-S echo ran > ran.txt\r\nECHO two\r\n\x1a");
+    Terminal terminal(folder, {});
+    ASSERT_TRUE(terminal.waitFor(query));
+    ::kill(terminal.child(), SIGHUP);
+    EXPECT_EQ(terminal.finish(), -SIGHUP);
+    EXPECT_EQ(folder.read("NUBO.BAT"), "\r\nECHO one\r\n");
+    EXPECT_FALSE(folder.read("ran.txt"));
+    EXPECT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart()));
+    EXPECT_EQ(terminal.output, query + texts::banner + cursorOn);
+}
+
+// An answer that comes after NUBO stopped waiting for it (a slow link) is
+// read unseen: not echoed, not left for the shell, not taken for a later
+// query; and no query is sent again in this run.
+TEST(Terminal, ALateAnswerIsSwallowedAndNoQueryFollows) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "x\r\n-E\r\n-S true\r\n-S true\r\n-S true\r\n\x1a");
+    Terminal terminal(folder, {});
+    ASSERT_TRUE(terminal.waitFor(query));
+    EXPECT_TRUE(terminal.stillRunsAfter(400));
+    terminal.type(answer(5, 1));
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_EQ(terminal.output, query + texts::banner + cursorOn);
+    EXPECT_EQ(terminal.inputLeft(), "");
+    EXPECT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart()));
+}
+
+// On a window narrower than the 80 columns NUBO counts, the terminal wraps
+// where NUBO does not: NUBO places the cursor nowhere, so that the prompt
+// comes below the output, never over it.
+TEST(Terminal, NoPlacementOnANarrowWindow) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "x\r\n-E\r\n-S printf abc\r\n\x1a");
+    TerminalOptions options;
+    options.columns = 60;
+    Terminal terminal(folder, options);
+    ASSERT_TRUE(terminal.waitFor(query));
+    terminal.type(answer(3, 30));  // the banner wraps at column 60 here, not where NUBO counts
+    ASSERT_TRUE(terminal.waitFor("abc" + query));
+    terminal.type(answer(6, 4));
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_EQ(terminal.output, query + texts::banner + "abc" + query + cursorOn);
+}
+
 // On a virtual console NUBO reads the console's shift state for GRPH; with
 // no Alt held there, today's section is chosen, and NUBO_GRPH=1 still holds
 // GRPH.
