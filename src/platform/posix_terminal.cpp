@@ -114,6 +114,13 @@ bool convertsToUtf8() {
 struct termios foundSettings;
 volatile sig_atomic_t rawActive;
 
+void leaveRaw() {
+    if (!rawActive) return;
+    while (::tcsetattr(STDIN_FILENO, TCSANOW, &foundSettings) != 0 && errno == EINTR) {
+    }
+    rawActive = 0;
+}
+
 // No line editing, no echo, no signal keys: every key is a byte to read.
 // minimum: the bytes a read waits for (0: it returns at once).
 bool enterRaw(cc_t minimum) {
@@ -125,17 +132,10 @@ bool enterRaw(cc_t minimum) {
     raw.c_cc[VTIME] = 0;
     rawActive = 1;
     if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
-        putBack();
+        leaveRaw();
         return false;
     }
     return true;
-}
-
-void leaveRaw() {
-    if (!rawActive) return;
-    while (::tcsetattr(STDIN_FILENO, TCSANOW, &foundSettings) != 0 && errno == EINTR) {
-    }
-    rawActive = 0;
 }
 
 class RawMode {
