@@ -300,10 +300,11 @@ void makeReadOnlyBatchFile(const TempFolder& folder) {
 
 // NUBO started on a read-only NUBO.BAT, with its banner on row 5, and played
 // up to the key wait after the report.
-::testing::AssertionResult reachTheKeyWait(const TempFolder& folder, std::optional<Terminal>& terminal) {
+::testing::AssertionResult reachTheKeyWait(const TempFolder& folder, std::optional<Terminal>& terminal,
+                                           const TerminalOptions& options = {}) {
     makeReadOnlyBatchFile(folder);
     if (::testing::Test::HasFatalFailure()) return ::testing::AssertionFailure() << "no read-only NUBO.BAT";
-    terminal.emplace(folder, TerminalOptions{});
+    terminal.emplace(folder, options);
     if (!terminal->waitFor(query)) return ::testing::AssertionFailure() << "no cursor query: " << terminal->output;
     terminal->type(answer(5, 1));
     if (!terminal->waitFor(pressKeyUtf8)) return ::testing::AssertionFailure() << "no key wait: " << terminal->output;
@@ -412,11 +413,14 @@ TEST(Terminal, ACommandGetsTheSettingsAndTheCursorIsAskedAgain) {
 TEST(Terminal, EverySignalThatWouldEndNuboPutsTheTerminalBackFirst) {
     const int signals[] = {SIGTERM, SIGHUP,  SIGUSR2, SIGPWR, SIGRTMIN, SIGRTMAX, SIGIO,
                            SIGSYS,  SIGABRT, SIGSEGV, SIGBUS, SIGTRAP,  SIGSTKFLT};
+    // The sanitizer build's runtime leaves the fault signals to NUBO here.
+    TerminalOptions options;
+    options.env["ASAN_OPTIONS"] = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
     for (int signal : signals) {
         {
             TempFolder folder;
             std::optional<Terminal> terminal;
-            ASSERT_TRUE(reachTheKeyWait(folder, terminal)) << signal;
+            ASSERT_TRUE(reachTheKeyWait(folder, terminal, options)) << signal;
             ASSERT_EQ(terminal->settings().c_lflag & (ICANON | ECHO), 0u);
             ::kill(terminal->child(), signal);
             EXPECT_EQ(terminal->finish(), -signal) << "key wait, signal " << signal;
@@ -424,7 +428,7 @@ TEST(Terminal, EverySignalThatWouldEndNuboPutsTheTerminalBackFirst) {
         }
         TempFolder folder;
         folder.write("NUBO.DAT", noSectionData);
-        Terminal terminal(folder, {});
+        Terminal terminal(folder, options);
         ASSERT_TRUE(terminal.waitFor(query));
         ::kill(terminal.child(), signal);
         EXPECT_EQ(terminal.finish(), -signal) << "cursor query, signal " << signal;
