@@ -175,6 +175,17 @@ TEST(HostileEnvironment, ASecondRunInTheFolderIsHeldOff) {
     EXPECT_EQ(folder.read("NUBO.BAT"), "\r\n" + lines + "ECHO last\r\n");
 }
 
+// A command of the first run that starts NUBO in the same folder: that run
+// reports 70 at once, no run waits for the other.
+TEST(HostileEnvironment, NuboInTheSameFolderFromACommand) {
+    TempFolder folder;
+    folder.write("NUBO.DAT",
+                 "t\r\n-E\r\nECHO first\r\n-S [ -n \"$INNER\" ] || INNER=1 '" NUBO_BINARY "' -@\r\nECHO last\r\n\x1a");
+    auto run = runNubo(folder, {});
+    EXPECT_EQ(run.output, texts::banner + texts::banner + report70);
+    EXPECT_EQ(folder.read("NUBO.BAT"), "\r\nECHO first\r\nECHO last\r\n");
+}
+
 // The lock is on this folder's file only: a command that runs NUBO in another
 // folder runs it to its end, and so does the run after the first one.
 TEST(HostileEnvironment, NuboInAnotherFolderFromACommand) {

@@ -26,7 +26,8 @@ void flush();
 
 // Asks the terminal where its cursor stands. Without an answer (no terminal,
 // a dumb one, a terminal that does not answer in time) the position is
-// unknown and taken as row 1, column 1.
+// unknown and taken as row 1, column 1; after one query unanswered in time
+// none is sent again this run.
 Cursor readCursor();
 // Moves the terminal's cursor, when the position is known from an answer.
 void placeCursor(std::uint8_t row, std::uint8_t column);
