@@ -33,24 +33,29 @@ void endNow(int signal) {
 }
 
 // Only a signal that would end NUBO is caught; an ignored or handled one
-// stays as it was found. No SA_RESTART: a wait is cut short by it.
+// stays as it was found. No SA_RESTART: a wait is cut short by it. One call
+// sets and finds; the signals are blocked meanwhile, so that one ignored at
+// start and sent now is discarded when it is ignored again, never noted.
 void catchOne(int signal, void (*handler)(int)) {
-    struct sigaction found;
-    if (::sigaction(signal, nullptr, &found) != 0 || found.sa_handler != SIG_DFL) return;
     struct sigaction caught {};
     caught.sa_handler = handler;
     sigfillset(&caught.sa_mask);
-    ::sigaction(signal, &caught, nullptr);
+    struct sigaction found;
+    if (::sigaction(signal, &caught, &found) == 0 && found.sa_handler != SIG_DFL) ::sigaction(signal, &found, nullptr);
 }
 
 }  // namespace
 
 void catchEnding() {
+    sigset_t all, found;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &found);
     for (int signal : deferredSignals) catchOne(signal, note);
 #ifdef SIGRTMIN
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) catchOne(signal, note);
 #endif
     for (int signal : faultSignals) catchOne(signal, endNow);
+    ::sigprocmask(SIG_SETMASK, &found, nullptr);
 }
 
 int ending() { return endingSignal; }
