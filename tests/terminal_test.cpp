@@ -177,10 +177,11 @@ void makeReadOnlyBatchFile(const TempFolder& folder) {
 
 // NUBO started on a read-only NUBO.BAT, with its banner on row 5, and played
 // up to the key wait after the report.
-::testing::AssertionResult reachTheKeyWait(const TempFolder& folder, std::optional<Terminal>& terminal) {
+::testing::AssertionResult reachTheKeyWait(const TempFolder& folder, std::optional<Terminal>& terminal,
+                                           const TerminalOptions& options = {}) {
     makeReadOnlyBatchFile(folder);
     if (::testing::Test::HasFatalFailure()) return ::testing::AssertionFailure() << "no read-only NUBO.BAT";
-    terminal.emplace(folder, TerminalOptions{});
+    terminal.emplace(folder, options);
     if (!terminal->waitFor(query)) return ::testing::AssertionFailure() << "no cursor query: " << terminal->output;
     terminal->type(answer(5, 1));
     if (!terminal->waitFor(pressKeyUtf8)) return ::testing::AssertionFailure() << "no key wait: " << terminal->output;
@@ -282,6 +283,82 @@ TEST(Terminal, ACommandGetsTheSettingsAndTheCursorIsAskedAgain) {
     // the end where the last command left it.
     EXPECT_EQ(terminal.output, query + texts::banner + place("06;01") + query + place("06;01") + "abc" + query +
                                    place("06;04") + cursorOn);
+}
+
+// Every signal whose default action would end NUBO, during the key wait and
+// during the cursor query: the terminal is as found, and NUBO ends by it.
+TEST(Terminal, EverySignalThatWouldEndNuboPutsTheTerminalBackFirst) {
+    const int signals[] = {SIGTERM, SIGHUP,  SIGUSR2, SIGPWR, SIGRTMIN, SIGRTMAX, SIGIO,
+                           SIGSYS,  SIGABRT, SIGSEGV, SIGBUS, SIGTRAP,  SIGSTKFLT};
+    // The sanitizer build's runtime leaves the fault signals to NUBO here.
+    TerminalOptions options;
+    options.env["ASAN_OPTIONS"] = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+    for (int signal : signals) {
+        {
+            TempFolder folder;
+            std::optional<Terminal> terminal;
+            ASSERT_TRUE(reachTheKeyWait(folder, terminal, options)) << signal;
+            ASSERT_EQ(terminal->settings().c_lflag & (ICANON | ECHO), 0u);
+            ::kill(terminal->child(), signal);
+            EXPECT_EQ(terminal->finish(), -signal) << "key wait, signal " << signal;
+            EXPECT_TRUE(sameSettings(terminal->settings(), terminal->settingsAtStart())) << signal;
+        }
+        TempFolder folder;
+        folder.write("NUBO.DAT", noSectionData);
+        Terminal terminal(folder, options);
+        ASSERT_TRUE(terminal.waitFor(query));
+        ::kill(terminal.child(), signal);
+        EXPECT_EQ(terminal.finish(), -signal) << "cursor query, signal " << signal;
+        EXPECT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart())) << signal;
+    }
+}
+
+// A signal while NUBO waits for the first answer: the run goes on to its
+// first command, runs none, and ends there by the signal.
+TEST(Terminal, ASignalDuringTheQueryEndsTheRunBeforeTheFirstCommand) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "x\r\n-E\r\nECHO one\r\n-S echo ran > ran.txt\r\nECHO two\r\n\x1a");
+    Terminal terminal(folder, {});
+    ASSERT_TRUE(terminal.waitFor(query));
+    ::kill(terminal.child(), SIGHUP);
+    EXPECT_EQ(terminal.finish(), -SIGHUP);
+    EXPECT_EQ(folder.read("NUBO.BAT"), "\r\nECHO one\r\n");
+    EXPECT_FALSE(folder.read("ran.txt"));
+    EXPECT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart()));
+    EXPECT_EQ(terminal.output, query + texts::banner + cursorOn);
+}
+
+// An answer that comes after NUBO stopped waiting for it (a slow link) is
+// read unseen: not echoed, not left for the shell, not taken for a later
+// query; and no query is sent again in this run.
+TEST(Terminal, ALateAnswerIsSwallowedAndNoQueryFollows) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "x\r\n-E\r\n-S true\r\n-S true\r\n-S true\r\n\x1a");
+    Terminal terminal(folder, {});
+    ASSERT_TRUE(terminal.waitFor(query));
+    EXPECT_TRUE(terminal.stillRunsAfter(400));
+    terminal.type(answer(5, 1));
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_EQ(terminal.output, query + texts::banner + cursorOn);
+    EXPECT_EQ(terminal.inputLeft(), "");
+    EXPECT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart()));
+}
+
+// On a window narrower than the 80 columns NUBO counts, the terminal wraps
+// where NUBO does not: NUBO places the cursor nowhere, so that the prompt
+// comes below the output, never over it.
+TEST(Terminal, NoPlacementOnANarrowWindow) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "x\r\n-E\r\n-S printf abc\r\n\x1a");
+    TerminalOptions options;
+    options.columns = 60;
+    Terminal terminal(folder, options);
+    ASSERT_TRUE(terminal.waitFor(query));
+    terminal.type(answer(3, 30));  // the banner wraps at column 60 here, not where NUBO counts
+    ASSERT_TRUE(terminal.waitFor("abc" + query));
+    terminal.type(answer(6, 4));
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_EQ(terminal.output, query + texts::banner + "abc" + query + cursorOn);
 }
 
 // On a virtual console NUBO reads the console's shift state for GRPH; with

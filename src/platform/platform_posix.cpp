@@ -3,15 +3,17 @@
 // Stand-ins for the DOS services: files are plain files of the current
 // directory; today is the local date; GRPH is Alt (posix_keys.cpp); the
 // command interpreter is COMSPEC (exact name) or /bin/sh, started with
-// posix_spawn; Ctrl-C and Ctrl-\ are ignored by NUBO itself for the run; the
-// console is the terminal (posix_terminal.cpp); the system's error numbers
-// become fault kinds in one table (posix_faults.cpp).
+// posix_spawn; Ctrl-C and Ctrl-\ are ignored by NUBO itself for the run, and
+// a signal that would end it ends the run between two lines
+// (posix_signals.cpp); the console is the terminal (posix_terminal.cpp); the
+// system's error numbers become fault kinds in one table (posix_faults.cpp).
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -21,9 +23,11 @@
 #include <cstdint>
 
 #include "app/run_sequence.h"
+#include "base/run_end.h"
 #include "platform/platform.h"
 #include "platform/posix_faults.h"
 #include "platform/posix_keys.h"
+#include "platform/posix_signals.h"
 #include "platform/posix_stat.h"
 #include "platform/posix_terminal.h"
 #include "platform/zone_file.h"
@@ -53,18 +57,43 @@ bool isPlainFile(int fd) {
     return statOf(fd, st) == 0 && S_ISREG(st.st_mode);
 }
 
+// In a folder that anyone may write to and only owners delete from (/tmp), a
+// link is followed only when it is the user's or the folder owner's, as the
+// kernel's protected_symlinks has it: another user's link there would choose
+// the file that NUBO writes. Those two links cannot be swapped meanwhile.
+bool mayFollowLink(const char* name) {
+    struct stat link, folder;
+    if (::lstat(name, &link) != 0 || ::stat(".", &folder) != 0) return false;
+    bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+// A signal that ends NUBO came while no line was half written: the run ends
+// here, so that NUBO.BAT holds the lines so far, whole. A command may have
+// written anywhere on the terminal meanwhile.
+[[noreturn]] void endAtThisLine() {
+    terminal::forgetPosition();
+    endRun();
+}
+
 }  // namespace
 
 StartStatus startUp() {
+    // A closed standard descriptor is opened on /dev/null, so that neither
+    // NUBO.DAT nor NUBO.BAT takes its number and the banner goes there.
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF && ::open("/dev/null", O_RDWR) != fd) ::_exit(255);
     struct sigaction ignore {};  // value-initialised: no flags, an empty mask
     ignore.sa_handler = SIG_IGN;
     for (int i = 0; i < takenCount; ++i) ::sigaction(takenSignals[i], &ignore, &foundActions[i]);
     signalsTaken = true;
+    signals::catchEnding();
     terminal::setUp();
     return StartStatus::ok;
 }
 
 void giveBack() {
+    terminal::settle();
     terminal::flush();
     if (!signalsTaken) return;
     for (int i = 0; i < takenCount; ++i) ::sigaction(takenSignals[i], &foundActions[i], nullptr);
@@ -72,7 +101,9 @@ void giveBack() {
 }
 
 void exitProcess(std::uint8_t code) {
+    terminal::settle();
     terminal::flush();
+    if (int signal = signals::ending(); signal != 0) signals::endBy(signal);
     ::_exit(code);
 }
 
@@ -130,16 +161,41 @@ Fault createEmpty(const char* name) {
 }
 
 OpenResult openForWriting(const char* name) {
-    int fd = ::open(name, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return {-1, faultForError(errno)};
-    struct stat st;
-    // A file without any write permission bit is read-only, as DOS's
-    // read-only attribute is: it does not yield to privileges.
-    if (statOf(fd, st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
-        ::close(fd);
-        return {-1, Fault::accessDenied};
+    constexpr int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
+    // Each try finds an existing file, a link or no entry; a second try only
+    // when an entry came between finding none and creating it.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        bool created = false;
+        int fd = ::open(name, flags | O_NOFOLLOW);
+        if (fd < 0 && errno == ELOOP) {
+            if (!mayFollowLink(name)) return {-1, Fault::accessDenied};
+            fd = ::open(name, flags | O_CREAT, 0666);  // a dangling link's file is created where it points
+        } else if (fd < 0 && errno == ENOENT) {
+            fd = ::open(name, flags | O_CREAT | O_EXCL, 0666);
+            if (fd < 0 && errno == EEXIST) continue;
+            created = fd >= 0;
+        }
+        if (fd < 0) return {-1, faultForError(errno)};
+        struct stat st;
+        // A file without any write permission bit is read-only, as DOS's
+        // read-only attribute is: it does not yield to privileges. The file
+        // this run created is NUBO's own, whatever bits the umask left it.
+        if (statOf(fd, st) != 0 || !S_ISREG(st.st_mode) || (!created && (st.st_mode & 0222) == 0)) {
+            ::close(fd);
+            return {-1, Fault::accessDenied};
+        }
+        // Taken before the file is cut, and held until it is closed: a second
+        // run in this folder leaves the first one's file alone. flock holds
+        // for the open file, not the process, so no other descriptor's close
+        // drops it, and no command inherits it (the descriptor closes at
+        // exec). A file system without locks runs unlocked, as before.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            ::close(fd);
+            return {-1, Fault::sharingViolation};
+        }
+        return {fd, Fault::none};
     }
-    return {fd, Fault::none};
+    return {-1, Fault::accessDenied};
 }
 
 std::uint32_t fileLength(FileHandle file) {
@@ -213,6 +269,7 @@ CommandStatus runCommand(Bytes text) {
     ::posix_spawnattr_setsigdefault(&attributes, &defaults);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
+    if (signals::ending() != 0) endAtThisLine();
     terminal::flush();
     pid_t child = 0;
     int error = ::posix_spawn(&child, interpreter, nullptr, &attributes, argv, environ);
@@ -221,8 +278,10 @@ CommandStatus runCommand(Bytes text) {
     if (error != 0) return CommandStatus::notStarted;
 
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+        if (signals::ending() != 0) endAtThisLine();
+    // Also a signal that came while the command was starting or ending.
+    if (signals::ending() != 0) endAtThisLine();
     return CommandStatus::ran;
 }
 
@@ -247,7 +306,10 @@ void writeDirect(Bytes bytes) { terminal::emitText(bytes); }
 // A terminal has no graphics screen or function-key line to prepare, hide or
 // show again; what is left is the order against the run and the cursor.
 void prepareDisplay() {}
-void lendDisplay() { terminal::flush(); }
+void lendDisplay() {
+    terminal::settle();
+    terminal::flush();
+}
 void retakeDisplay() {}
 void restoreDisplay() { terminal::showCursor(); }
 // A terminal's size is not NUBO's to switch.

@@ -22,12 +22,16 @@
 
 #include "base/bytes.h"
 #include "platform/posix_locale.h"
+#include "platform/posix_signals.h"
 #include "platform/posix_stat.h"
 
 namespace nubo::platform::terminal {
 namespace {
 
 constexpr int answerTimeoutMs = 200;
+// An answer that comes later (a slow link) is still read, unseen, until this
+// long after its query, so that it is neither echoed nor left to the shell.
+constexpr int lateAnswerMs = 1000;
 // The PC-98 counted down 200 x 1000 empty rounds: about a quarter second.
 constexpr long keyPauseNs = 250L * 1000 * 1000;
 
@@ -46,6 +50,9 @@ iconv_t toUtf8 = reinterpret_cast<iconv_t>(-1);
 
 std::uint8_t lineCount = 25;
 bool positionKnown;  // the last cursor query was answered
+// Narrower than the 80 columns the core counts: the terminal wraps lines
+// where the core does not, so no position the core computes is to be trusted.
+bool narrowWindow;
 
 void put(const char* bytes, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -94,15 +101,28 @@ bool convertsToUtf8() {
 struct termios foundSettings;
 volatile sig_atomic_t rawActive;
 
-constexpr int endingSignals[] = {SIGHUP, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU};
-constexpr std::size_t endingCount = sizeof endingSignals / sizeof endingSignals[0];
-struct sigaction foundEnding[endingCount];
-bool caught[endingCount];
+void leaveRaw() {
+    if (!rawActive) return;
+    while (::tcsetattr(STDIN_FILENO, TCSANOW, &foundSettings) != 0 && errno == EINTR) {
+    }
+    rawActive = 0;
+}
 
-void restoreAndEnd(int signal) {
-    if (rawActive) ::tcsetattr(STDIN_FILENO, TCSANOW, &foundSettings);
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);  // delivered, with its default action, when this handler returns
+// No line editing, no echo, no signal keys: every key is a byte to read.
+// minimum: the bytes a read waits for (0: it returns at once).
+bool enterRaw(cc_t minimum) {
+    if (::tcgetattr(STDIN_FILENO, &foundSettings) != 0) return false;
+    struct termios raw = foundSettings;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+    raw.c_cc[VMIN] = minimum;
+    raw.c_cc[VTIME] = 0;
+    rawActive = 1;
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+        leaveRaw();
+        return false;
+    }
+    return true;
 }
 
 class RawMode {
@@ -110,52 +130,8 @@ public:
     RawMode(const RawMode&) = delete;
     RawMode& operator=(const RawMode&) = delete;
     RawMode() = default;
-    ~RawMode() { leave(); }
-
-    // No line editing, no echo, no signal keys: every key is a byte to read.
-    // minimum: the bytes a read waits for (0: it returns at once).
-    bool enter(cc_t minimum) {
-        if (::tcgetattr(STDIN_FILENO, &foundSettings) != 0) return false;
-        struct termios raw = foundSettings;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-        raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
-        raw.c_cc[VMIN] = minimum;
-        raw.c_cc[VTIME] = 0;
-        catchEndingSignals();
-        rawActive = 1;
-        entered = true;
-        if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
-            leave();
-            return false;
-        }
-        return true;
-    }
-
-    void leave() {
-        if (!entered) return;
-        entered = false;
-        while (::tcsetattr(STDIN_FILENO, TCSANOW, &foundSettings) != 0 && errno == EINTR) {
-        }
-        rawActive = 0;
-        for (std::size_t i = 0; i < endingCount; ++i)
-            if (caught[i]) ::sigaction(endingSignals[i], &foundEnding[i], nullptr);
-    }
-
-private:
-    // Only signals that would end NUBO are caught; an ignored one stays so.
-    static void catchEndingSignals() {
-        struct sigaction restore {};
-        restore.sa_handler = restoreAndEnd;
-        sigemptyset(&restore.sa_mask);
-        for (std::size_t i = 0; i < endingCount; ++i) {
-            caught[i] = false;
-            if (::sigaction(endingSignals[i], nullptr, &foundEnding[i]) != 0) continue;
-            if (foundEnding[i].sa_handler != SIG_DFL) continue;
-            caught[i] = ::sigaction(endingSignals[i], &restore, nullptr) == 0;
-        }
-    }
-
-    bool entered = false;
+    ~RawMode() { leaveRaw(); }
+    bool enter(cc_t minimum) { return enterRaw(minimum); }
 };
 
 // Standard input is a terminal that NUBO may read: a program in the
@@ -231,6 +207,11 @@ private:
 void writeAll(const char* bytes, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
+        // Ending by a signal, NUBO does not wait for a terminal that takes nothing.
+        if (signals::ending() != 0) {
+            pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+            if (::poll(&out, 1, 1000) <= 0) return;
+        }
         ssize_t n = ::write(STDOUT_FILENO, bytes + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
@@ -242,7 +223,45 @@ void writeAll(const char* bytes, std::size_t count) {
     }
 }
 
+// The query that is answered now, and when it was sent.
+CursorAnswer answer;
+struct timespec askedAt;
+// A query went unanswered in time: none is sent again this run, and the
+// terminal stays unechoed until its answer is read or given up on.
+bool stopAsking;
+bool answerOwed;
+
+// Reads the answer until it is complete or limitMs have passed since the query.
+bool readAnswer(int limitMs) {
+    for (;;) {
+        if (signals::ending() != 0) return false;
+        int left = limitMs - millisecondsSince(askedAt);
+        if (left <= 0) return false;
+        pollfd in = {STDIN_FILENO, POLLIN, 0};
+        int ready = ::poll(&in, 1, left);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || (in.revents & POLLIN) == 0) return false;
+        // One byte at a time, so that keys typed behind the answer stay.
+        std::uint8_t byte;
+        ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        if (answer.take(byte)) return true;
+    }
+}
+
 }  // namespace
+
+void putBack() {
+    if (rawActive) ::tcsetattr(STDIN_FILENO, TCSANOW, &foundSettings);
+}
+
+void settle() {
+    if (!answerOwed) return;
+    answerOwed = false;
+    readAnswer(lateAnswerMs);
+    leaveRaw();
+}
 
 bool isTerminal(int fd) {
     struct termios settings;
@@ -256,8 +275,9 @@ void setUp() {
     conversion = Conversion::undecided;
     // The window's size found at start stays for the whole run.
     winsize size = {};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0)
-        lineCount = static_cast<std::uint8_t>((size.ws_row < 254 ? size.ws_row : 254) + 1);
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return;
+    if (size.ws_row > 0) lineCount = static_cast<std::uint8_t>((size.ws_row < 254 ? size.ws_row : 254) + 1);
+    narrowWindow = size.ws_col > 0 && size.ws_col < 80;
 }
 
 void emitRaw(Bytes bytes) { put(reinterpret_cast<const char*>(bytes.data()), bytes.size()); }
@@ -290,33 +310,20 @@ Cursor readCursor() {
     flush();
     positionKnown = false;
     Cursor at{1, 1, lineCount};
-    if (!mayAskTerminal()) return at;
-    RawMode raw;
-    if (!raw.enter(0)) return at;
+    if (stopAsking || signals::ending() != 0 || !mayAskTerminal()) return at;
+    if (!enterRaw(0)) return at;
     writeAll("\x1b[6n", 4);
-
-    CursorAnswer answer;
-    bool answered = false;
-    struct timespec start;
-    ::clock_gettime(CLOCK_MONOTONIC, &start);
-    while (!answered) {
-        int left = answerTimeoutMs - millisecondsSince(start);
-        if (left <= 0) break;
-        pollfd in = {STDIN_FILENO, POLLIN, 0};
-        int ready = ::poll(&in, 1, left);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0 || (in.revents & POLLIN) == 0) break;
-        // One byte at a time, so that keys typed behind the answer stay.
-        std::uint8_t byte;
-        ssize_t n = ::read(STDIN_FILENO, &byte, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        answered = answer.take(byte);
+    ::clock_gettime(CLOCK_MONOTONIC, &askedAt);
+    answer = CursorAnswer{};
+    if (!readAnswer(answerTimeoutMs)) {
+        stopAsking = true;
+        answerOwed = true;
+        return at;
     }
-    raw.leave();
+    leaveRaw();
 
     // A position outside the window found at start is no position to trust.
-    if (!answered || answer.row < 1 || answer.row > lineCount - 1u || answer.column < 1) return at;
+    if (answer.row < 1 || answer.row > lineCount - 1u || answer.column < 1) return at;
     positionKnown = true;
     at.row = static_cast<std::uint8_t>(answer.row);
     at.column = static_cast<std::uint8_t>(answer.column < 255 ? answer.column : 255);
@@ -324,7 +331,7 @@ Cursor readCursor() {
 }
 
 void placeCursor(std::uint8_t row, std::uint8_t column) {
-    if (!positionKnown || !escapesAllowed) return;
+    if (!positionKnown || !escapesAllowed || narrowWindow) return;
     put("\x1b[", 2);
     putNumber(row);
     put(";", 1);
@@ -332,13 +339,16 @@ void placeCursor(std::uint8_t row, std::uint8_t column) {
     put("H", 1);
 }
 
+void forgetPosition() { positionKnown = false; }
+
 void showCursor() {
     if (escapesAllowed) put("\x1b[?25h", 6);
     flush();
 }
 
 void waitForKey() {
-    if (!inputInForeground()) {
+    settle();
+    if (!inputInForeground() || signals::ending() != 0) {
         flush();
         return;
     }
@@ -349,13 +359,13 @@ void waitForKey() {
     flush();
     if (!unechoed) return;
     timespec pause = {0, keyPauseNs};
-    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR)
+        if (signals::ending() != 0) return;
     ::tcflush(STDIN_FILENO, TCIFLUSH);
     std::uint8_t key[64];
     ssize_t n;
     do n = ::read(STDIN_FILENO, key, sizeof key);
-    while (n < 0 && errno == EINTR);
+    while (n < 0 && errno == EINTR && signals::ending() == 0);
     // A key that sends a sequence (an arrow, a function key) is one key: its
     // other bytes must not reach the program that reads next.
     if (n > 0 && key[0] == 0x1B) {

@@ -26,12 +26,23 @@ void flush();
 
 // Asks the terminal where its cursor stands. Without an answer (no terminal,
 // a dumb one, a terminal that does not answer in time) the position is
-// unknown and taken as row 1, column 1.
+// unknown and taken as row 1, column 1; after one query unanswered in time
+// none is sent again this run.
 Cursor readCursor();
 // Moves the terminal's cursor, when the position is known from an answer.
 void placeCursor(std::uint8_t row, std::uint8_t column);
+// After a command that may have written anywhere: no placement until the
+// position is asked again.
+void forgetPosition();
 // Leaves the terminal's cursor visible.
 void showCursor();
+
+// Reads the answer to a query that went unanswered in time, if it comes
+// soon, unseen; then the terminal's settings are the ones found. Before
+// anything else reads the terminal (a command, the key wait, the shell).
+void settle();
+// Puts the terminal's settings back; safe in a signal handler.
+void putBack();
 
 // A short pause, every key typed so far thrown away, one key read unechoed;
 // the terminal's settings are restored whatever happens.

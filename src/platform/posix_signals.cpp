@@ -1,0 +1,75 @@
+#include "platform/posix_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/posix_terminal.h"
+
+namespace nubo::platform::signals {
+namespace {
+
+// Sent from outside: noted, and the run ends at its next record boundary
+// (before or instead of the next command, or after the last line).
+constexpr int deferredSignals[] = {
+    SIGHUP, SIGTERM, SIGALRM,   SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
+#ifdef __linux__
+    SIGIO,  SIGPWR,  SIGSTKFLT,
+#endif
+};
+// A fault of NUBO itself (or one sent as if it were): nothing of the run can
+// be trusted any more, so only the terminal is put back before the end.
+constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGABRT};
+
+volatile sig_atomic_t endingSignal;
+
+void note(int signal) {
+    if (endingSignal == 0) endingSignal = signal;
+}
+
+void endNow(int signal) {
+    terminal::putBack();
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);  // delivered, with its default action, when this handler returns
+}
+
+// Only a signal that would end NUBO is caught; an ignored or handled one
+// stays as it was found. No SA_RESTART: a wait is cut short by it. One call
+// sets and finds; the signals are blocked meanwhile, so that one ignored at
+// start and sent now is discarded when it is ignored again, never noted.
+void catchOne(int signal, void (*handler)(int)) {
+    struct sigaction caught {};
+    caught.sa_handler = handler;
+    sigfillset(&caught.sa_mask);
+    struct sigaction found;
+    if (::sigaction(signal, &caught, &found) == 0 && found.sa_handler != SIG_DFL) ::sigaction(signal, &found, nullptr);
+}
+
+}  // namespace
+
+void catchEnding() {
+    sigset_t all, found;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &found);
+    for (int signal : deferredSignals) catchOne(signal, note);
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) catchOne(signal, note);
+#endif
+    for (int signal : faultSignals) catchOne(signal, endNow);
+    ::sigprocmask(SIG_SETMASK, &found, nullptr);
+}
+
+int ending() { return endingSignal; }
+
+void endBy(int signal) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    ::sigaction(signal, &byDefault, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);  // as a shell reports it, should the signal not end us
+}
+
+}  // namespace nubo::platform::signals
