@@ -1,15 +1,11 @@
 #include "check/text.h"
 
-#include <iconv.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/bytes.h"
-#include "platform/posix_locale.h"
 
 namespace nubo::check {
 namespace {
@@ -82,45 +78,12 @@ std::string jsonBytes(std::string_view bytes) {
     return out + "\"";
 }
 
-bool isTerminal(int descriptor) { return ::isatty(descriptor) == 1; }
-
 bool colourWanted(ColourMode mode) {
     if (mode != ColourMode::automatic) return mode == ColourMode::always;
     const char* term = std::getenv("TERM");
     const char* noColour = std::getenv("NO_COLOR");
-    return isTerminal(STDOUT_FILENO) && term != nullptr && term[0] != 0 && std::strcmp(term, "dumb") != 0 &&
+    return isTerminal(1) && term != nullptr && term[0] != 0 && std::strcmp(term, "dumb") != 0 &&
            (noColour == nullptr || noColour[0] == 0);
-}
-
-Recoded recode(std::string_view bytes, Charset from) {
-    static iconv_t toUtf8 = iconv_open("UTF-8", "CP932");
-    static iconv_t toCp932 = iconv_open("CP932", "UTF-8");
-    iconv_t converter = from == Charset::cp932 ? toUtf8 : toCp932;
-    Recoded out;
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        out.failedAt = 0;
-        return out;
-    }
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    std::string in(bytes);
-    char* inPtr = in.data();
-    std::size_t inLeft = in.size();
-    char chunk[256];
-    while (inLeft > 0) {
-        char* outPtr = chunk;
-        std::size_t outLeft = sizeof chunk;
-        std::size_t done = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
-        out.bytes.append(chunk, sizeof chunk - outLeft);
-        if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            out.failedAt = static_cast<std::size_t>(inPtr - in.data());
-            return out;
-        }
-    }
-    char* outPtr = chunk;
-    std::size_t outLeft = sizeof chunk;
-    iconv(converter, nullptr, nullptr, &outPtr, &outLeft);
-    out.bytes.append(chunk, sizeof chunk - outLeft);
-    return out;
 }
 
 // The length of the well-formed UTF-8 character at the start, or 0.
@@ -176,7 +139,5 @@ std::string jsonText(std::string_view text) {
     }
     return out + "\"";
 }
-
-bool terminalIsUtf8() { return isTerminal(STDOUT_FILENO) && platform::localeIsUtf8(); }
 
 }  // namespace nubo::check

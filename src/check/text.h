@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "check/text_system.h"
+
 namespace nubo::check {
 
 // Printable ASCII as it is, a backslash doubled, TAB CR LF as \t \r \n, other
@@ -22,26 +24,9 @@ std::size_t utf8Length(std::string_view text);
 // name, a message. Bytes that are not UTF-8 become U+FFFD.
 std::string jsonText(std::string_view text);
 
-// Whether standard output is a terminal whose locale is UTF-8.
-bool terminalIsUtf8();
-
-// Whether this file descriptor (0 input, 1 output, 2 errors) is a terminal.
-bool isTerminal(int descriptor);
-
 enum class ColourMode : std::uint8_t { automatic, always, never };
 // always, never, or automatic: standard output is a terminal, TERM is set and
 // not "dumb", NO_COLOR is unset or empty.
 bool colourWanted(ColourMode mode);
-
-enum class Charset : std::uint8_t { cp932, utf8 };
-
-// Bytes of one character set in the other: CP932 to UTF-8 or UTF-8 to CP932.
-// failedAt is the 0-based index of the first byte that does not convert (not
-// a character of that set, or one the other set cannot hold), else npos.
-struct Recoded {
-    std::string bytes;
-    std::size_t failedAt = std::string::npos;
-};
-Recoded recode(std::string_view bytes, Charset from);
 
 }  // namespace nubo::check
