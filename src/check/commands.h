@@ -30,6 +30,19 @@ DataRead readOrExit(const std::string& name);
 // A missing file: the message, then exit code 2 (main.cpp).
 [[noreturn]] void missingFile(const std::string& name, const DataRead& read);
 
+// The bytes of a data file that must be there: a missing one ends nubocheck
+// through missingFile.
+std::string readExistingData(const std::string& name);
+
+// How a listing of days is shown: in colour, with today reversed, Shift-JIS
+// text as UTF-8.
+struct Presentation {
+    bool coloured;
+    std::string today;  // YYYY-MM-DD
+    bool utf8;
+};
+Presentation presentation(ColourMode mode);
+
 // "unknown option -x" for what getopt_long has just refused.
 std::string unknownOption(char** argv);
 

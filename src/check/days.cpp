@@ -33,12 +33,9 @@ int runDays(int argc, char** argv) {
     if (!to) usageError(std::string("days: not a date: ") + argv[::optind + 1] + " (YYYY-MM-DD)");
     if (formatDate(*to) < formatDate(*from)) usageError("days: TO lies before FROM");
     std::string name = operands == 3 ? argv[::optind + 2] : "NUBO.DAT";
-    DataRead read = readOrExit(name);
-    if (read.state != DataState::read) missingFile(name, read);
-    const std::string* data = &read.bytes;
-    bool coloured = colourWanted(mode);
-    std::string today = formatDate(localToday());  // reversed, as in the year view
-    bool utf8 = terminalIsUtf8();
+    const std::string bytes = readExistingData(name);
+    const std::string* data = &bytes;
+    auto [coloured, today, utf8] = presentation(mode);
     DataFile file(*data);
     Winners winners(file, false);
 

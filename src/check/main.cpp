@@ -94,6 +94,16 @@ Date nubo::check::localToday() {
     std::exit(2);
 }
 
+std::string nubo::check::readExistingData(const std::string& name) {
+    DataRead read = readOrExit(name);
+    if (read.state != DataState::read) missingFile(name, read);
+    return std::move(read.bytes);
+}
+
+Presentation nubo::check::presentation(ColourMode mode) {
+    return Presentation{colourWanted(mode), formatDate(localToday()), terminalIsUtf8()};
+}
+
 std::string nubo::check::unknownOption(char** argv) {
     return "unknown option " +
            (::optopt != 0 ? std::string("-") + static_cast<char>(::optopt) : std::string(argv[::optind - 1]));
@@ -242,9 +252,7 @@ int runYear(std::vector<std::string> args) {
         name = args[i++];
     }
     if (i < args.size()) usageError("year: too many arguments");
-    DataRead read = readOrExit(name);
-    if (read.state != DataState::read) missingFile(name, read);
-    std::cout << yearView(read.bytes, year, colourWanted(mode), localToday());
+    std::cout << yearView(readExistingData(name), year, colourWanted(mode), localToday());
     return 0;
 }
 

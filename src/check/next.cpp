@@ -50,12 +50,9 @@ int runNext(int argc, char** argv) {
     }
     if (argc - ::optind > 1) usageError("next: one file at most");
     std::string name = ::optind < argc ? argv[::optind] : "NUBO.DAT";
-    DataRead read = readOrExit(name);
-    if (read.state != DataState::read) missingFile(name, read);
-    const std::string* data = &read.bytes;
-    bool coloured = colourWanted(mode);
-    std::string today = formatDate(localToday());  // reversed, as in the year view
-    bool utf8 = terminalIsUtf8();
+    const std::string bytes = readExistingData(name);
+    const std::string* data = &bytes;
+    auto [coloured, today, utf8] = presentation(mode);
     DataFile file(*data);
     if (data->size() < 3) {
         std::cout << name << ": the file holds fewer than 3 bytes: every run ends with nubo's invalid-file message\n";
