@@ -9,21 +9,10 @@
 
 #include <string>
 
+#include "command_words.h"
 #include "platform/win32_command_line.h"
 
-namespace {
-
-// Splits one blank-separated word off the front of a command line.
-const char* skipWord(const char* line, std::string* word) {
-    while (*line == ' ' || *line == '\t') ++line;
-    const char* start = line;
-    while (*line != 0 && *line != ' ' && *line != '\t') ++line;
-    if (word != nullptr) word->assign(start, line);
-    while (*line == ' ' || *line == '\t') ++line;
-    return line;
-}
-
-}  // namespace
+using nubo::testing::skipWord;
 
 int main() {
     std::string file, mode;

@@ -15,19 +15,12 @@
 #include <cstdio>
 #include <string>
 
+#include "command_words.h"
 #include "platform/win32_command_line.h"
 
 namespace {
 
-// Splits one blank-separated word off the front of a command line.
-const char* skipWord(const char* line, std::string* word) {
-    while (*line == ' ' || *line == '\t') ++line;
-    const char* start = line;
-    while (*line != 0 && *line != ' ' && *line != '\t') ++line;
-    if (word != nullptr) word->assign(start, line);
-    while (*line == ' ' || *line == '\t') ++line;
-    return line;
-}
+using nubo::testing::skipWord;
 
 const char* kindOf(DWORD which) {
     HANDLE handle = ::GetStdHandle(which);
