@@ -12,8 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
+
+#include "file_bytes.h"
 
 extern char** environ;
 
@@ -37,13 +38,7 @@ void TempFolder::write(const std::string& name, const std::string& bytes) const 
     if (!out) throw std::runtime_error("cannot write " + name);
 }
 
-std::optional<std::string> TempFolder::read(const std::string& name) const {
-    std::ifstream in(*this / name, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+std::optional<std::string> TempFolder::read(const std::string& name) const { return fileBytes(*this / name); }
 
 std::vector<std::string> cleanEnvironment(const BinaryOptions& options) {
     std::vector<std::string> env;
@@ -162,10 +157,7 @@ int StartedProcess::wait() {
 BinaryRun StartedProcess::finish() {
     BinaryRun result;
     result.exitCode = wait();
-    std::ifstream in(outputPath_, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    result.output = bytes.str();
+    result.output = fileBytes(outputPath_).value_or("");
     return result;
 }
 

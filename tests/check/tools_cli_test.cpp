@@ -339,6 +339,21 @@ std::optional<std::string> onPath(const std::string& name) {
     return std::nullopt;
 }
 
+// An interactive shell once it has run the setup line.
+::testing::AssertionResult ready(testing::PseudoTerminal& shell, const std::string& setup) {
+    shell.type(setup + "; echo lo''aded\n");
+    if (shell.waitFor("loaded", 10000)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << shell.output;
+}
+
+// The shell's exit code once its line is emptied and it is told to exit.
+int leave(testing::PseudoTerminal& shell) {
+    shell.type(
+        "\x15"
+        "exit\n");
+    return shell.finish(10000);
+}
+
 // The completions as cmake --install puts them, in a real interactive bash and zsh.
 TEST(Completion, InstalledAndCompletingInBashAndZsh) {
     TempFolder prefix;
@@ -364,8 +379,7 @@ TEST(Completion, InstalledAndCompletingInBashAndZsh) {
     ASSERT_TRUE(bashProgram);
     testing::PseudoTerminal bash(prefix.path(), {*bashProgram, "--norc", "--noprofile", "-i"}, {"TERM=dumb", "PS1=$ "},
                                  usersTerminal());
-    bash.type("source '" + bashFile + "'; echo lo''aded\n");
-    ASSERT_TRUE(bash.waitFor("loaded", 10000)) << bash.output;
+    ASSERT_TRUE(ready(bash, "source '" + bashFile + "'"));
     complete(bash, "nubocheck ne", "next");
     complete(bash, "nubocheck next --c", "next --color=");
     complete(bash, "nubocheck next --color=al", "next --color=always");
@@ -374,24 +388,17 @@ TEST(Completion, InstalledAndCompletingInBashAndZsh) {
     complete(bash, "nubocheck convert --to-u", "convert --to-utf8");
     bash.type("nubocheck \t\t");  // the list of all
     EXPECT_TRUE(bash.waitFor("convert", 10000)) << bash.output;
-    bash.type(
-        "\x15"
-        "exit\n");
-    EXPECT_EQ(bash.finish(10000), 0);
+    EXPECT_EQ(leave(bash), 0);
 
     std::optional<std::string> zshProgram = onPath("zsh");
     if (!zshProgram) GTEST_SKIP() << "no zsh";
     testing::PseudoTerminal zsh(prefix.path(), {*zshProgram, "-f", "-i"}, {"TERM=dumb", "HOME=" + prefix.path()},
                                 usersTerminal());
-    zsh.type("fpath=('" + zshFolder + "' $fpath); autoload -U compinit; compinit -u -D; echo lo''aded\n");
-    ASSERT_TRUE(zsh.waitFor("loaded", 10000)) << zsh.output;
+    ASSERT_TRUE(ready(zsh, "fpath=('" + zshFolder + "' $fpath); autoload -U compinit; compinit -u -D"));
     complete(zsh, "nubocheck ne", "next");
     complete(zsh, "nubocheck convert --to-u", "convert --to-utf8");
     complete(zsh, "nubocheck year --color=al", "year --color=always");
-    zsh.type(
-        "\x15"
-        "exit\n");
-    EXPECT_EQ(zsh.finish(10000), 0);
+    EXPECT_EQ(leave(zsh), 0);
 }
 
 }  // namespace
