@@ -9,11 +9,23 @@
 
 #include <string>
 
-#include "child_command.h"
 #include "platform/win32_command_line.h"
 
+namespace {
+
+// Splits one blank-separated word off the front of a command line.
+const char* skipWord(const char* line, std::string* word) {
+    while (*line == ' ' || *line == '\t') ++line;
+    const char* start = line;
+    while (*line != 0 && *line != ' ' && *line != '\t') ++line;
+    if (word != nullptr) word->assign(start, line);
+    while (*line == ' ' || *line == '\t') ++line;
+    return line;
+}
+
+}  // namespace
+
 int main() {
-    using nubo::testing::skipWord;
     std::string file, mode;
     const char* line = skipWord(nubo::platform::behindProgramName(::GetCommandLineA()), &file);
     line = skipWord(line, &mode);
@@ -26,7 +38,12 @@ int main() {
 
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    int code = nubo::testing::runCommand(command, startup);
+    PROCESS_INFORMATION child{};
+    if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child))
+        return 122;
+    ::WaitForSingleObject(child.hProcess, INFINITE);
+    DWORD code = 123;
+    ::GetExitCodeProcess(child.hProcess, &code);
     ::CloseHandle(held);
-    return code;
+    return static_cast<int>(code);
 }

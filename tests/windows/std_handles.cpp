@@ -15,10 +15,19 @@
 #include <cstdio>
 #include <string>
 
-#include "child_command.h"
 #include "platform/win32_command_line.h"
 
 namespace {
+
+// Splits one blank-separated word off the front of a command line.
+const char* skipWord(const char* line, std::string* word) {
+    while (*line == ' ' || *line == '\t') ++line;
+    const char* start = line;
+    while (*line != 0 && *line != ' ' && *line != '\t') ++line;
+    if (word != nullptr) word->assign(start, line);
+    while (*line == ' ' || *line == '\t') ++line;
+    return line;
+}
 
 const char* kindOf(DWORD which) {
     HANDLE handle = ::GetStdHandle(which);
@@ -48,7 +57,7 @@ int show() {
 
 int main() {
     std::string which;
-    const char* line = nubo::testing::skipWord(nubo::platform::behindProgramName(::GetCommandLineA()), &which);
+    const char* line = skipWord(nubo::platform::behindProgramName(::GetCommandLineA()), &which);
     if (which == "show") return show();
     std::string command = line;
 
@@ -58,5 +67,11 @@ int main() {
     startup.hStdInput = which == "in" ? nullptr : ::GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = which == "out" ? nullptr : ::GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = which == "err" ? nullptr : ::GetStdHandle(STD_ERROR_HANDLE);
-    return nubo::testing::runCommand(command, startup);
+    PROCESS_INFORMATION child{};
+    if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child))
+        return 122;
+    ::WaitForSingleObject(child.hProcess, INFINITE);
+    DWORD code = 123;
+    ::GetExitCodeProcess(child.hProcess, &code);
+    return static_cast<int>(code);
 }
