@@ -2,10 +2,8 @@
 // read-only file system, a running program, a folder the user may not write
 // (a full disk and no inode left: disk_full_test.cpp). Mounting needs root;
 // those cases say so when they cannot run.
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -84,21 +82,15 @@ TEST(DiskFault, BatchFileIsARunningProgram) {
     std::filesystem::copy_file("/bin/sleep", folder / "NUBO.BAT");
     ASSERT_EQ(::chmod((folder / "NUBO.BAT").c_str(), 0755), 0);
     std::string program = folder / "NUBO.BAT";
-    pid_t running = ::fork();
-    if (running == 0) {
-        ::execl(program.c_str(), "NUBO.BAT", "30", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    testing::StartedProcess running(folder, {program, "30"}, testing::cleanEnvironment({}), {});
     // Until the program runs: its own executable is then NUBO.BAT.
-    std::string exe = "/proc/" + std::to_string(running) + "/exe";
+    std::string exe = "/proc/" + std::to_string(running.pid()) + "/exe";
     for (int i = 0; i < 200; ++i) {
         std::error_code ignored;
         if (std::filesystem::read_symlink(exe, ignored) == program) break;
         ::usleep(10 * 1000);
     }
     auto run = runNubo(folder, {});
-    ::kill(running, SIGKILL);
-    ::waitpid(running, nullptr, 0);
     EXPECT_EQ(run.output, texts::banner + texts::report(texts::error70, "0003:0210"));
     EXPECT_EQ(run.exitCode, 0);
 }

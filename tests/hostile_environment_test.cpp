@@ -2,10 +2,8 @@
 // closed standard descriptors, signals in the middle of the run, a second
 // run in the same folder, a umask without write bits, another user's link in
 // a shared folder.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -47,50 +45,9 @@ bool waitForFile(const TempFolder& folder, const std::string& name) {
 }
 
 // NUBO started in the folder, standard output into a file; the test waits.
-class Started {
-public:
-    explicit Started(const TempFolder& folder) : output_(folder.path() + ".out") {
-        std::vector<std::string> env = testing::cleanEnvironment({});
-        env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(NUBO_BINARY), nullptr};
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            int out = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int in = ::open("/dev/null", O_RDONLY);
-            if (out < 0 || in < 0 || ::chdir(folder.path().c_str()) != 0) ::_exit(120);
-            ::dup2(out, 1);
-            ::dup2(in, 0);
-            ::execve(argv[0], argv, envp.data());
-            ::_exit(122);
-        }
-    }
-    ~Started() {
-        if (!ended_) {
-            ::kill(pid_, SIGKILL);
-            wait();
-        }
-        ::unlink(output_.c_str());
-    }
-    Started(const Started&) = delete;
-    Started& operator=(const Started&) = delete;
-
-    pid_t pid() const { return pid_; }
-    // The exit code, or -signal.
-    int wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        ended_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    }
-
-private:
-    std::string output_;
-    pid_t pid_ = -1;
-    bool ended_ = false;
-};
+testing::StartedProcess startNubo(const TempFolder& folder) {
+    return {folder, {NUBO_BINARY}, testing::environmentFor({}), {}};
+}
 
 // Closed standard descriptors are not NUBO's to give to its files: the banner
 // never goes into NUBO.BAT, also with a command flushing the output early and
@@ -119,7 +76,7 @@ TEST(HostileEnvironment, ASignalDuringACommandEndsTheRunBetweenTwoLines) {
         folder.write("NUBO.DAT", "t\r\n-E\r\n" + lines +
                                      "-S echo $$ > child.tmp; mv child.tmp child.txt; exec sleep 30\r\nECHO "
                                      "after\r\n-S echo ran > ran.txt\r\n\x1a");
-        Started nubo(folder);
+        testing::StartedProcess nubo = startNubo(folder);
         ASSERT_TRUE(waitForFile(folder, "child.txt"));
         pid_t command = std::stoi(*folder.read("child.txt"));
         ::kill(nubo.pid(), signal);
@@ -148,7 +105,7 @@ TEST(HostileEnvironment, ASignalFromTheCommandEndsTheRunBehindIt) {
         TempFolder folder;
         folder.write("NUBO.DAT",
                      "t\r\n-E\r\n" + lines + "-S " + row.kill + "\r\nECHO after\r\n-S echo ran > ran.txt\r\n\x1a");
-        Started nubo(folder);
+        testing::StartedProcess nubo = startNubo(folder);
         EXPECT_EQ(nubo.wait(), row.ends) << row.kill;
         EXPECT_EQ(folder.read("NUBO.BAT"), row.batch) << row.kill;
         EXPECT_EQ(folder.read("ran.txt").has_value(), row.ends == 0) << row.kill;
@@ -163,7 +120,7 @@ TEST(HostileEnvironment, ASecondRunInTheFolderIsHeldOff) {
     folder.write("NUBO.DAT", "t\r\n-E\r\n" + lines +
                                  "-S [ -e waiting ] || { touch waiting; while [ ! -e go ]; do sleep 0.01; done; }\r\n"
                                  "ECHO last\r\n\x1a");
-    Started first(folder);
+    testing::StartedProcess first = startNubo(folder);
     ASSERT_TRUE(waitForFile(folder, "waiting"));
     BinaryOptions other;
     other.args = {"-@"};

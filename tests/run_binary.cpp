@@ -12,8 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
+
+#include "file_bytes.h"
 
 extern char** environ;
 
@@ -37,13 +38,7 @@ void TempFolder::write(const std::string& name, const std::string& bytes) const 
     if (!out) throw std::runtime_error("cannot write " + name);
 }
 
-std::optional<std::string> TempFolder::read(const std::string& name) const {
-    std::ifstream in(*this / name, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+std::optional<std::string> TempFolder::read(const std::string& name) const { return fileBytes(*this / name); }
 
 std::vector<std::string> cleanEnvironment(const BinaryOptions& options) {
     std::vector<std::string> env;
@@ -107,21 +102,23 @@ const std::string& reachableCopy(const std::string& program) {
     return copies.emplace(program, copy).first->second;
 }
 
-BinaryRun runProcess(const TempFolder& folder, std::vector<std::string> argv, std::vector<std::string> env,
-                     const BinaryOptions& options) {
+StartedProcess::StartedProcess(const TempFolder& folder, std::vector<std::string> argv, std::vector<std::string> env,
+                               const BinaryOptions& options) {
     std::vector<char*> argp, envp;
     for (std::string& a : argv) argp.push_back(a.data());
     argp.push_back(nullptr);
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    std::string outputPath = folder.path() + ".stdout";
-    pid_t child = ::fork();
-    if (child == 0) {
+    // One file a process: two may run in the same folder at once.
+    static unsigned started = 0;
+    outputPath_ = folder.path() + ".stdout" + std::to_string(++started);
+    pid_ = ::fork();
+    if (pid_ == 0) {
         if (defaultLauncher == Launcher::direct) privateSharedMemory();
         if (::chdir(folder.path().c_str()) != 0) ::_exit(120);
         if (options.inChild) options.inChild();
-        int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out = ::open(outputPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int in = ::open(options.input.value_or("/dev/null").c_str(), O_RDONLY | O_NOCTTY);
         if (out < 0 || in < 0) ::_exit(121);
         ::dup2(out, 1);
@@ -138,35 +135,65 @@ BinaryRun runProcess(const TempFolder& folder, std::vector<std::string> argv, st
         ::execve(argp[0], argp.data(), envp.data());
         ::_exit(122);
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+}
+
+StartedProcess::~StartedProcess() {
+    if (!exitCode_) {
+        ::kill(pid_, SIGKILL);
+        wait();
+    }
+    std::filesystem::remove(outputPath_);
+}
+
+int StartedProcess::wait() {
+    if (!exitCode_) {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+    return *exitCode_;
+}
+
+BinaryRun StartedProcess::finish() {
     BinaryRun result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(outputPath, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    result.output = bytes.str();
-    std::filesystem::remove(outputPath);
+    result.exitCode = wait();
+    result.output = fileBytes(outputPath_).value_or("");
     return result;
+}
+
+BinaryRun runProcess(const TempFolder& folder, std::vector<std::string> argv, std::vector<std::string> env,
+                     const BinaryOptions& options) {
+    return StartedProcess(folder, std::move(argv), std::move(env), options).finish();
+}
+
+std::vector<std::string> commandLine(const std::string& program, const BinaryOptions& options) {
+    std::vector<std::string> argv;
+    if (options.date) {
+        argv.push_back(NUBO_FAKETIME);
+        argv.push_back(*options.date + " 12:00:00");
+    }
+    argv.push_back(program);
+    for (const std::string& a : options.args) argv.push_back(a);
+    return argv;
+}
+
+std::vector<std::string> environmentFor(const BinaryOptions& options) {
+    std::vector<std::string> env = cleanEnvironment(options);
+    for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
+    // faketime preloads itself ahead of the sanitizer runtime of a sanitizer build.
+    if (!options.env.count("ASAN_OPTIONS")) env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    return env;
+}
+
+BinaryRun runProgram(const TempFolder& folder, const std::string& program, const BinaryOptions& options) {
+    return runProcess(folder, commandLine(program, options), environmentFor(options), options);
 }
 
 BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options) {
 #ifdef NUBO_WINE_RUN
     if (options.launcher == Launcher::wineCmd) return runNuboOnWine(folder, options);
 #endif
-    std::vector<std::string> argv;
-    if (options.date) {
-        argv.push_back(NUBO_FAKETIME);
-        argv.push_back(*options.date + " 12:00:00");
-    }
-    argv.push_back(options.asUser ? reachableCopy(NUBO_BINARY) : NUBO_BINARY);
-    for (const std::string& a : options.args) argv.push_back(a);
-
-    std::vector<std::string> env = cleanEnvironment(options);
-    for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
-    // faketime preloads itself ahead of the sanitizer runtime of a sanitizer build.
-    if (!options.env.count("ASAN_OPTIONS")) env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-    return runProcess(folder, argv, env, options);
+    return runProgram(folder, options.asUser ? reachableCopy(NUBO_BINARY) : NUBO_BINARY, options);
 }
 
 }  // namespace nubo::testing

@@ -1,6 +1,8 @@
 // Runs the real nubo binary in a temporary folder.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -36,7 +38,7 @@ inline constexpr Launcher defaultLauncher = Launcher::direct;
 #endif
 
 struct BinaryRun {
-    int exitCode = -1;
+    int exitCode = -1;   // or -signal
     std::string output;  // standard output, redirected to a file
 };
 
@@ -68,6 +70,12 @@ inline constexpr unsigned nobody = 65534;
 
 BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options);
 
+// Any program started as runNubo starts nubo: its arguments after it, through
+// faketime on the options' date, the options' environment added to a clean one.
+std::vector<std::string> commandLine(const std::string& program, const BinaryOptions& options);
+std::vector<std::string> environmentFor(const BinaryOptions& options);
+BinaryRun runProgram(const TempFolder& folder, const std::string& program, const BinaryOptions& options);
+
 // The pieces runNubo is made of, for the other launchers: this process's
 // environment without what the options set or unset (and without what NUBO
 // reads, COMSPEC, NUBO_GRPH, NUBO_RECORD); argv run in the folder with that
@@ -76,6 +84,27 @@ BinaryRun runNubo(const TempFolder& folder, const BinaryOptions& options);
 std::vector<std::string> cleanEnvironment(const BinaryOptions& options);
 BinaryRun runProcess(const TempFolder& folder, std::vector<std::string> argv, std::vector<std::string> env,
                      const BinaryOptions& options);
+
+// The same program started while the test goes on; killed if still running at the end.
+class StartedProcess {
+public:
+    StartedProcess(const TempFolder& folder, std::vector<std::string> argv, std::vector<std::string> env,
+                   const BinaryOptions& options);
+    ~StartedProcess();
+    StartedProcess(const StartedProcess&) = delete;
+    StartedProcess& operator=(const StartedProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Waits for its end: the exit code, or -signal.
+    int wait();
+    // Waits, and what it wrote.
+    BinaryRun finish();
+
+private:
+    std::string outputPath_;
+    pid_t pid_ = -1;
+    std::optional<int> exitCode_;
+};
 
 // A copy of a program that any user may run, for asUser: the checkout may lie
 // under a folder that user cannot enter (root's home is 0700 on Debian).

@@ -52,9 +52,7 @@ std::vector<std::string> environmentOf(const TerminalOptions& options) {
     testing::BinaryOptions clean;
     clean.env = options.env;
     clean.unsetEnv = {"TERM", "LANG", "LC_ALL", "LC_CTYPE"};
-    std::vector<std::string> env = testing::cleanEnvironment(clean);
-    for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
-    return env;
+    return testing::environmentFor(clean);
 }
 
 // NUBO on the pseudo-terminal.

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 
 #include "pseudo_terminal.h"
 #include "run_binary.h"
+#include "run_nubocheck.h"
 
 namespace nubo::check {
 namespace {
@@ -27,23 +27,10 @@ using Environment = std::map<std::string, std::string>;
 // error, run in the folder with these arguments.
 testing::BinaryRun check(const TempFolder& folder, const std::vector<std::string>& arguments,
                          const Environment& environment = {}, const std::vector<std::string>& unset = {}) {
-    std::vector<std::string> argv = {NUBOCHECK_BINARY};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
     testing::BinaryOptions options;
     options.env = environment;
     options.unsetEnv = unset;
-    options.errorsToOutput = true;
-    std::vector<std::string> env = testing::cleanEnvironment(options);
-    for (const auto& [name, value] : environment) env.push_back(name + "=" + value);
-    return testing::runProcess(folder, argv, env, options);
-}
-
-// The words of a command line without quoting (the table's have no blanks in them).
-std::vector<std::string> words(const std::string& line) {
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    for (std::string word; in >> word;) out.push_back(word);
-    return out;
+    return runNubocheck(folder, arguments, options);
 }
 
 TEST(Cli, HelpVersionAndUsageErrors) {
@@ -149,14 +136,13 @@ TEST(Cli, WriteError) {
         {"lint good.dat", &closed, 0, ""},  // nothing to write
     };
     for (const Row& row : rows) {
-        std::vector<std::string> argv = {NUBOCHECK_BINARY};
-        for (const std::string& word : words(row.arguments)) argv.push_back(word);
         testing::BinaryOptions options;
+        options.args = words(row.arguments);
         options.beforeStart = [&row] {
             ::dup2(1, 2);  // the errors go where the output was meant to go
             (*row.output)();
         };
-        testing::BinaryRun r = testing::runProcess(folder, argv, testing::cleanEnvironment(options), options);
+        testing::BinaryRun r = testing::runProgram(folder, NUBOCHECK_BINARY, options);
         EXPECT_EQ(r.exitCode, row.exitCode) << row.arguments;
         EXPECT_EQ(r.output, row.says) << row.arguments;
     }
@@ -215,14 +201,12 @@ TEST(Cli, ShiftJisIsEscapedUnlessAskedForUtf8) {
 // nubocheck with a real pseudo-terminal as its standard output: all it wrote.
 std::string onTerminal(const TempFolder& folder, const std::vector<std::string>& arguments,
                        const Environment& environment, const std::vector<std::string>& unset = {}) {
-    std::vector<std::string> argv = {NUBOCHECK_BINARY};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
     testing::BinaryOptions options;
+    options.args = arguments;
     options.env = environment;
     options.unsetEnv = unset;
-    std::vector<std::string> env = testing::cleanEnvironment(options);
-    for (const auto& [name, value] : environment) env.push_back(name + "=" + value);
-    testing::PseudoTerminal terminal(folder.path(), argv, env, {});
+    testing::PseudoTerminal terminal(folder.path(), testing::commandLine(NUBOCHECK_BINARY, options),
+                                     testing::environmentFor(options), {});
     terminal.finish();
     return terminal.output;
 }

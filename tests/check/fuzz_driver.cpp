@@ -3,21 +3,18 @@
 // marks and blanks. Usage: nubocheck_fuzz_driver COUNT SEED
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <random>
-#include <sstream>
 #include <string>
+
+#include "file_bytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 int main(int argc, char** argv) {
     long count = argc > 1 ? std::atol(argv[1]) : 1000;
     unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 1;
-    std::ifstream in(NUBOCHECK_EXAMPLE, std::ios::binary);
-    std::ostringstream example;
-    example << in.rdbuf();
-    const std::string base = example.str();
+    const std::string base = nubo::testing::fileBytes(NUBOCHECK_EXAMPLE).value_or("");
 
     std::mt19937 random(seed);
     auto pick = [&](std::size_t n) {

@@ -2,7 +2,6 @@
 // cycle, the reasons a key never wins, and the conversion both ways.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -11,17 +10,11 @@
 #include "check/recording_platform.h"
 #include "check/winners.h"
 #include "check/year.h"
+#include "file_bytes.h"
 #include "selection/section_lookup.h"
 
 namespace nubo::check {
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 int dayIndex(const Date& d) { return ((d.year - 2001) * 13 + d.month) * 32 + d.day; }
 
@@ -93,11 +86,13 @@ void expectNextAgrees(const std::string& data) {
 
 namespace {
 
-TEST(Next, ExampleAgreesOverA400YearCycle) { expectNextAgrees(readFile(NUBOCHECK_EXAMPLE)); }
+TEST(Next, ExampleAgreesOverA400YearCycle) { expectNextAgrees(testing::fileBytes(NUBOCHECK_EXAMPLE).value()); }
 
 TEST(Next, MistakesAgreeOverA400YearCycle) {
     expectNextAgrees(
-        readFile(std::string(NUBOCHECK_EXAMPLE).replace(std::string(NUBOCHECK_EXAMPLE).size() - 8, 8, "mistakes.dat")));
+        testing::fileBytes(
+            std::string(NUBOCHECK_EXAMPLE).replace(std::string(NUBOCHECK_EXAMPLE).size() - 8, 8, "mistakes.dat"))
+            .value());
 }
 
 TEST(Next, WhyAKeyNeverWins) {
@@ -174,7 +169,7 @@ TEST(EditableText, BothWays) {
         EXPECT_FALSE(back.refused()) << row.label << ": " << back.why;
         EXPECT_EQ(back.bytes, row.data) << row.label;
     }
-    std::string example = readFile(NUBOCHECK_EXAMPLE);
+    std::string example = testing::fileBytes(NUBOCHECK_EXAMPLE).value();
     EXPECT_EQ(dataBytes(editableText(example).bytes).bytes, example);
 }
 

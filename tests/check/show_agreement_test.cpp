@@ -35,10 +35,9 @@ std::string bytesOf(const std::string& utf8) {
 
 // nubocheck's standard output, run in the folder.
 std::string runCheck(const TempFolder& folder, const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {NUBOCHECK_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
     BinaryOptions options;
-    return testing::runProcess(folder, argv, testing::cleanEnvironment(options), options).output;
+    options.args = args;
+    return testing::runProgram(folder, NUBOCHECK_BINARY, options).output;
 }
 
 class Generator {

@@ -1,44 +1,45 @@
 // nubocheck's next, days, convert and edit as the real binary, edit through a
 // scripted editor and on a real pseudo-terminal.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
+#include "pseudo_terminal.h"
 #include "run_binary.h"
+#include "run_nubocheck.h"
 
 namespace nubo::check {
 namespace {
 
+using testing::BinaryOptions;
+using testing::BinaryRun;
 using testing::TempFolder;
 
-struct Result {
-    int exitCode;
-    std::string output;  // standard output and errors
-};
+// nubocheck in the folder, without colour, a terminal type or an editor but
+// what the options give.
+BinaryRun run(const TempFolder& folder, const std::string& arguments, BinaryOptions options = {}) {
+    options.env.emplace("NO_COLOR", "");
+    options.env.emplace("TERM", "dumb");
+    options.unsetEnv.insert(options.unsetEnv.end(), {"VISUAL", "EDITOR"});
+    return runNubocheck(folder, words(arguments), options);
+}
 
-// nubocheck in the folder through the shell: environment is put in front, input fed from a file.
-Result run(const TempFolder& folder, const std::string& arguments, const std::string& environment = "",
-           const std::string& input = "") {
-    folder.write(".input", input);
-    std::string command = "cd '" + folder.path() + "' && env -u VISUAL -u EDITOR NO_COLOR= TERM=dumb " + environment +
-                          " " + NUBOCHECK_BINARY + " " + arguments + " < .input 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    Result result{-1, ""};
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) result.output.append(chunk, n);
-    int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+// The options with standard input read from a file of these bytes.
+BinaryOptions typing(const TempFolder& folder, const std::string& bytes, BinaryOptions options = {}) {
+    folder.write(".input", bytes);
+    options.input = folder / ".input";
+    return options;
+}
+
+BinaryOptions onDate(const std::string& date) {
+    BinaryOptions options;
+    options.date = date;
+    return options;
 }
 
 unsigned modeOf(const std::string& path) {
@@ -95,7 +96,7 @@ TEST(Next, ExactOutput) {
 )"},
     };
     for (const Row& row : rows) {
-        Result r = run(folder, row.arguments);
+        BinaryRun r = run(folder, row.arguments);
         EXPECT_EQ(r.exitCode, 0) << row.arguments;
         EXPECT_EQ(r.output, row.output) << row.arguments;
     }
@@ -108,9 +109,7 @@ TEST(Next, ExactOutput) {
     EXPECT_EQ(run(folder, "days --color=always 2026-12-25 2026-12-25").output,
               "2026-12-25 Fri  \x1b[31m-MD1225\x1b[0m  line 2  next key line  ECHO Christmas\n");
     // Today reversed, on the faked day.
-    // faketime preloads itself ahead of the sanitizer runtime of a sanitizer build.
-    std::string christmas =
-        "ASAN_OPTIONS=verify_asan_link_order=0 " + std::string(NUBO_FAKETIME) + " '2026-12-25 12:00:00'";
+    const BinaryOptions christmas = onDate("2026-12-25");
     EXPECT_EQ(run(folder, "days --color=always 2026-12-24 2026-12-25", christmas).output,
               "2026-12-24 Thu  \x1b[32m-E\x1b[0m       line 12  next key line  ECHO \\x82\\xA0\n"
               "\x1b[7m2026-12-25 Fri\x1b[0m  \x1b[31m-MD1225\x1b[0m  line 2   next key line  ECHO Christmas\n");
@@ -146,11 +145,11 @@ TEST(Tools, UsageErrors) {
         {"edit --yes", "nubocheck: edit: unknown option --yes"},
     };
     for (const Row& row : rows) {
-        Result r = run(folder, row.arguments);
+        BinaryRun r = run(folder, row.arguments);
         EXPECT_EQ(r.exitCode, 2) << row.arguments;
         EXPECT_EQ(r.output.rfind(std::string(row.says) + "\nusage: nubocheck lint", 0), 0u) << r.output;
     }
-    Result missing = run(folder, "next");
+    BinaryRun missing = run(folder, "next");
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_EQ(missing.output, "nubocheck: NUBO.DAT: no such file\n");
 }
@@ -158,7 +157,7 @@ TEST(Tools, UsageErrors) {
 TEST(Convert, BothWaysThroughFilesAndPipes) {
     TempFolder folder;
     folder.write("NUBO.DAT", example);
-    Result text = run(folder, "convert --to-utf8 NUBO.DAT");
+    BinaryRun text = run(folder, "convert --to-utf8 NUBO.DAT");
     EXPECT_EQ(text.exitCode, 0);
     EXPECT_EQ(text.output, exampleText);
     folder.write("text.txt", exampleText);
@@ -167,10 +166,10 @@ TEST(Convert, BothWaysThroughFilesAndPipes) {
     EXPECT_EQ(run(folder, "convert --to-dat text.txt old.dat").exitCode, 0);
     EXPECT_EQ(folder.read("old.dat"), example);
     EXPECT_EQ(modeOf(folder / "old.dat"), 0640u);  // replaced, keeping its permissions
-    EXPECT_EQ(run(folder, "convert --to-dat - new.dat", "", "t\r\n-E\r\nx\r\n").exitCode, 0);  // CR LF in
+    EXPECT_EQ(run(folder, "convert --to-dat - new.dat", typing(folder, "t\r\n-E\r\nx\r\n")).exitCode, 0);  // CR LF in
     EXPECT_EQ(folder.read("new.dat"), "t\r\n-E\r\nx\r\n\x1a");
 
-    Result refused = run(folder, "convert --to-dat - out.dat", "", "t\n-E\nECHO \xe2\x82\xac\n");
+    BinaryRun refused = run(folder, "convert --to-dat - out.dat", typing(folder, "t\n-E\nECHO \xe2\x82\xac\n"));
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.output,
               "nubocheck: standard input:3:6: \"\xe2\x82\xac\" cannot be written in Shift-JIS (CP932)\n");
@@ -178,17 +177,17 @@ TEST(Convert, BothWaysThroughFilesAndPipes) {
 
     // An unclosed last section: lint's error stops the write unless --force.
     std::string unclosed = "t\n-D1\nx\n\xE2\x90\x9A end mark\n-E\ny\n";
-    Result stopped = run(folder, "convert --to-dat - out.dat", "", unclosed);
+    BinaryRun stopped = run(folder, "convert --to-dat - out.dat", typing(folder, unclosed));
     EXPECT_EQ(stopped.exitCode, 1);
     EXPECT_NE(stopped.output.find("out.dat:5:1: error: "), std::string::npos) << stopped.output;
     EXPECT_NE(stopped.output.find("nubocheck: out.dat not written: lint found an error (--force writes it anyway)\n"),
               std::string::npos);
     EXPECT_FALSE(folder.read("out.dat"));
-    EXPECT_EQ(run(folder, "convert --to-dat --force - out.dat", "", unclosed).exitCode, 1);
+    EXPECT_EQ(run(folder, "convert --to-dat --force - out.dat", typing(folder, unclosed)).exitCode, 1);
     EXPECT_EQ(folder.read("out.dat"), "t\r\n-D1\r\nx\r\n\x1a\r\n-E\r\ny\r\n");
 
     folder.write("lf.dat", "t\n-E\nx\n");
-    Result lf = run(folder, "convert --to-utf8 lf.dat");
+    BinaryRun lf = run(folder, "convert --to-utf8 lf.dat");
     EXPECT_EQ(lf.exitCode, 1);
     EXPECT_EQ(
         lf.output,
@@ -204,13 +203,20 @@ const char editorScript[] =
     "[ -f text.$n ] || exit 3\n"
     "cat text.$n > \"$1\"\n";
 
+// $VISUAL set to the editor.
+BinaryOptions visual(const std::string& editor) {
+    BinaryOptions options;
+    options.env["VISUAL"] = editor;
+    return options;
+}
+
 struct EditFolder : TempFolder {
     EditFolder() {
         write("editor.sh", editorScript);
         write("NUBO.DAT", example);
         ::chmod((*this / "NUBO.DAT").c_str(), 0640);
     }
-    std::string visual() const { return "VISUAL='sh " + *this / "editor.sh" + "'"; }
+    BinaryOptions visual() const { return check::visual("sh " + *this / "editor.sh"); }
 };
 
 const std::string good = "t\n-E\nECHO \xe3\x81\x84\n";  // no end mark: one is added
@@ -219,7 +225,7 @@ const std::string unclosed = "t\n-D1\nx\n\xE2\x90\x9A end mark\n-E\ny\n";
 TEST(Edit, WritesBackAsShiftJisWithCrLfAndTheEndMark) {
     EditFolder folder;
     folder.write("text.1", good);
-    Result r = run(folder, "edit --no-terminal", folder.visual());
+    BinaryRun r = run(folder, "edit --no-terminal", folder.visual());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output, "nubocheck: NUBO.DAT written\n");
     EXPECT_EQ(folder.read("NUBO.DAT"), "t\r\n-E\r\nECHO \x82\xa2\r\n\x1a");
@@ -231,7 +237,8 @@ TEST(Edit, WritesBackAsShiftJisWithCrLfAndTheEndMark) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(copy).parent_path()));  // gone, with the copy
 
     // A file not there yet: an empty text, and the file made when something was written.
-    Result made = run(folder, "edit --no-terminal new.dat", folder.visual());  // round 2: no text.2, the editor fails
+    BinaryRun made =
+        run(folder, "edit --no-terminal new.dat", folder.visual());  // round 2: no text.2, the editor fails
     EXPECT_EQ(made.exitCode, 1);
     EXPECT_EQ(made.output.rfind("nubocheck: new.dat does not exist yet: starting from an empty text\n", 0), 0u);
     EXPECT_EQ(folder.read("seen.2"), "");
@@ -243,25 +250,25 @@ TEST(Edit, WritesBackAsShiftJisWithCrLfAndTheEndMark) {
 
 TEST(Edit, ShowsTheFileAsUtf8AndKeepsItWhenNothingChangesOrTheEditorFails) {
     EditFolder folder;
-    Result failed = run(folder, "edit --no-terminal", folder.visual());  // no text.1: the editor exits 3
+    BinaryRun failed = run(folder, "edit --no-terminal", folder.visual());  // no text.1: the editor exits 3
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(failed.output, "nubocheck: the editor (sh " + folder / "editor.sh" +
                                  ") failed: it ended with exit status 3\nnubocheck: NUBO.DAT is left as it is\n");
     EXPECT_EQ(folder.read("seen.1"), exampleText);
     EXPECT_EQ(folder.read("NUBO.DAT"), example);
 
-    Result unchanged = run(folder, "edit --no-terminal", "VISUAL=true");
+    BinaryRun unchanged = run(folder, "edit --no-terminal", visual("true"));
     EXPECT_EQ(unchanged.exitCode, 0);
     EXPECT_EQ(unchanged.output, "nubocheck: no changes made to NUBO.DAT\n");
     EXPECT_EQ(folder.read("NUBO.DAT"), example);
     EXPECT_EQ(modeOf(folder / "NUBO.DAT"), 0640u);
 
-    Result noTerminal = run(folder, "edit", folder.visual());
+    BinaryRun noTerminal = run(folder, "edit", folder.visual());
     EXPECT_EQ(noTerminal.exitCode, 2);
     EXPECT_EQ(noTerminal.output, "nubocheck: edit needs a terminal (--no-terminal edits without one)\n");
 
     folder.write("NUBO.DAT", "t\r\n-E\r\nx\ny\r\n\x1a");
-    Result lf = run(folder, "edit --no-terminal", folder.visual());
+    BinaryRun lf = run(folder, "edit --no-terminal", folder.visual());
     EXPECT_EQ(lf.exitCode, 1);
     EXPECT_EQ(lf.output,
               "nubocheck: NUBO.DAT:3:2: cannot be edited without changing it: the line ends in LF alone, which an "
@@ -286,7 +293,7 @@ TEST(Edit, AsksOnAnErrorAndDoesAsTold) {
         EditFolder folder;
         folder.write("text.1", row.text1);
         if (!row.text2.empty()) folder.write("text.2", row.text2);
-        Result r = run(folder, "edit --no-terminal", folder.visual(), row.answers);
+        BinaryRun r = run(folder, "edit --no-terminal", typing(folder, row.answers, folder.visual()));
         EXPECT_EQ(r.exitCode, row.exitCode) << row.label << "\n" << r.output;
         EXPECT_EQ(*folder.read("NUBO.DAT"), row.written.empty() ? example : row.written) << row.label;
         EXPECT_EQ(modeOf(folder / "NUBO.DAT"), 0640u) << row.label;
@@ -296,92 +303,83 @@ TEST(Edit, AsksOnAnErrorAndDoesAsTold) {
     }
 }
 
-// A program on a real pseudo-terminal: read what it writes until a text
-// comes, type, and read on to its end.
-class OnTerminal {
-public:
-    explicit OnTerminal(const std::string& command) {
-        child_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
-        if (child_ == 0) {
-            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~OnTerminal() {
-        ::close(terminal_);
-        if (status_ < 0) ::waitpid(child_, &status_, 0);
-    }
-    OnTerminal(const OnTerminal&) = delete;
-    OnTerminal& operator=(const OnTerminal&) = delete;
-
-    // Whether the text came (within 10 seconds of silence).
-    bool readUntil(const std::string& text) {
-        while (out_.find(text, seen_) == std::string::npos) {
-            pollfd p{terminal_, POLLIN, 0};
-            if (::poll(&p, 1, 10000) <= 0) return false;
-            char chunk[4096];
-            ssize_t n = ::read(terminal_, chunk, sizeof chunk);
-            if (n <= 0) return false;
-            out_.append(chunk, static_cast<std::size_t>(n));
-        }
-        seen_ = out_.find(text, seen_) + text.size();
-        return true;
-    }
-    void type(const std::string& keys) {
-        ASSERT_EQ(::write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    }
-    int exitCode() {
-        readUntil(std::string(1, '\0'));  // to the end
-        ::waitpid(child_, &status_, 0);
-        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-    }
-    const std::string& output() const { return out_; }
-
-private:
-    int terminal_ = -1;
-    pid_t child_ = -1;
-    int status_ = -1;
-    std::string out_;
-    std::size_t seen_ = 0;
-};
+// A terminal as a user's: output processing on.
+testing::TerminalOptions usersTerminal() {
+    testing::TerminalOptions options;
+    options.outputProcessing = true;
+    return options;
+}
 
 // The question on a real terminal: the user answers "w".
 TEST(Edit, AsksOnTheTerminal) {
     EditFolder folder;
     folder.write("text.1", unclosed);
-    OnTerminal edit("cd '" + folder.path() + "' && env -u EDITOR " + folder.visual() + " " + NUBOCHECK_BINARY +
-                    " edit");
-    ASSERT_TRUE(edit.readUntil("(e)dit again, (w)rite anyway or (q)uit without writing? [e] ")) << edit.output();
+    BinaryOptions options = folder.visual();
+    options.args = {"edit"};
+    options.unsetEnv = {"EDITOR"};
+    testing::PseudoTerminal edit(folder.path(), testing::commandLine(NUBOCHECK_BINARY, options),
+                                 testing::environmentFor(options), usersTerminal());
+    ASSERT_TRUE(edit.waitFor("(e)dit again, (w)rite anyway or (q)uit without writing? [e] ", 10000)) << edit.output;
     edit.type("w\n");
-    EXPECT_EQ(edit.exitCode(), 0) << edit.output();
-    EXPECT_NE(edit.output().find("NUBO.DAT:5:1: error: "), std::string::npos) << edit.output();
-    EXPECT_NE(edit.output().find("nubocheck: NUBO.DAT written"), std::string::npos) << edit.output();
+    EXPECT_EQ(edit.finish(10000), 0) << edit.output;
+    EXPECT_NE(edit.output.find("NUBO.DAT:5:1: error: "), std::string::npos) << edit.output;
+    EXPECT_NE(edit.output.find("nubocheck: NUBO.DAT written"), std::string::npos) << edit.output;
     EXPECT_EQ(folder.read("NUBO.DAT"), "t\r\n-D1\r\nx\r\n\x1a\r\n-E\r\ny\r\n");
+}
+
+// The program of that name on PATH.
+std::optional<std::string> onPath(const std::string& name) {
+    std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
+    for (std::size_t at = 0; at <= path.size();) {
+        std::size_t end = std::min(path.find(':', at), path.size());
+        std::string program = path.substr(at, end - at) + "/" + name;
+        if (end > at && ::access(program.c_str(), X_OK) == 0) return program;
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
+// An interactive shell once it has run the setup line.
+::testing::AssertionResult ready(testing::PseudoTerminal& shell, const std::string& setup) {
+    shell.type(setup + "; echo lo''aded\n");
+    if (shell.waitFor("loaded", 10000)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << shell.output;
+}
+
+// The shell's exit code once its line is emptied and it is told to exit.
+int leave(testing::PseudoTerminal& shell) {
+    shell.type(
+        "\x15"
+        "exit\n");
+    return shell.finish(10000);
 }
 
 // The completions as cmake --install puts them, in a real interactive bash and zsh.
 TEST(Completion, InstalledAndCompletingInBashAndZsh) {
     TempFolder prefix;
-    std::string install =
-        std::string(CMAKE_COMMAND) + " --install '" + NUBOCHECK_BUILD + "' --prefix '" + prefix.path() + "' >/dev/null";
-    ASSERT_EQ(std::system(install.c_str()), 0);
+    BinaryRun install =
+        testing::runProcess(prefix, {CMAKE_COMMAND, "--install", NUBOCHECK_BUILD, "--prefix", prefix.path()},
+                            testing::cleanEnvironment({}), {});
+    ASSERT_EQ(install.exitCode, 0) << install.output;
     std::string bashFile = prefix / "share/bash-completion/completions/nubocheck";
     std::string zshFolder = prefix / "share/zsh/vendor-completions";
     ASSERT_TRUE(std::filesystem::exists(bashFile));
     ASSERT_TRUE(std::filesystem::exists(zshFolder + "/_nubocheck"));
 
     // Completes a line, then has the shell echo it: the line as completed.
-    auto complete = [](OnTerminal& shell, const std::string& typed, const std::string& completed) {
+    auto complete = [](testing::PseudoTerminal& shell, const std::string& typed, const std::string& completed) {
         shell.type(typed + "\t");
-        ::usleep(300000);
+        shell.stillRunsAfter(300);
         shell.type(
             "\x01"
             "echo \n");
-        EXPECT_TRUE(shell.readUntil("\nnubocheck " + completed + "\r\n")) << typed << "\n" << shell.output();
+        EXPECT_TRUE(shell.waitFor("\nnubocheck " + completed + "\r\n", 10000)) << typed << "\n" << shell.output;
     };
-    OnTerminal bash("env -i TERM=dumb PS1='$ ' bash --norc --noprofile -i");
-    bash.type("source '" + bashFile + "'; echo lo''aded\n");
-    ASSERT_TRUE(bash.readUntil("loaded")) << bash.output();
+    std::optional<std::string> bashProgram = onPath("bash");
+    ASSERT_TRUE(bashProgram);
+    testing::PseudoTerminal bash(prefix.path(), {*bashProgram, "--norc", "--noprofile", "-i"}, {"TERM=dumb", "PS1=$ "},
+                                 usersTerminal());
+    ASSERT_TRUE(ready(bash, "source '" + bashFile + "'"));
     complete(bash, "nubocheck ne", "next");
     complete(bash, "nubocheck next --c", "next --color=");
     complete(bash, "nubocheck next --color=al", "next --color=always");
@@ -389,23 +387,18 @@ TEST(Completion, InstalledAndCompletingInBashAndZsh) {
     complete(bash, "nubocheck lint --j", "lint --json");
     complete(bash, "nubocheck convert --to-u", "convert --to-utf8");
     bash.type("nubocheck \t\t");  // the list of all
-    EXPECT_TRUE(bash.readUntil("convert")) << bash.output();
-    bash.type(
-        "\x15"
-        "exit\n");
-    EXPECT_EQ(bash.exitCode(), 0);
+    EXPECT_TRUE(bash.waitFor("convert", 10000)) << bash.output;
+    EXPECT_EQ(leave(bash), 0);
 
-    if (std::system("command -v zsh >/dev/null") != 0) GTEST_SKIP() << "no zsh";
-    OnTerminal zsh("env -i TERM=dumb HOME='" + prefix.path() + "' zsh -f -i");
-    zsh.type("fpath=('" + zshFolder + "' $fpath); autoload -U compinit; compinit -u -D; echo lo''aded\n");
-    ASSERT_TRUE(zsh.readUntil("loaded")) << zsh.output();
+    std::optional<std::string> zshProgram = onPath("zsh");
+    if (!zshProgram) GTEST_SKIP() << "no zsh";
+    testing::PseudoTerminal zsh(prefix.path(), {*zshProgram, "-f", "-i"}, {"TERM=dumb", "HOME=" + prefix.path()},
+                                usersTerminal());
+    ASSERT_TRUE(ready(zsh, "fpath=('" + zshFolder + "' $fpath); autoload -U compinit; compinit -u -D"));
     complete(zsh, "nubocheck ne", "next");
     complete(zsh, "nubocheck convert --to-u", "convert --to-utf8");
     complete(zsh, "nubocheck year --color=al", "year --color=always");
-    zsh.type(
-        "\x15"
-        "exit\n");
-    EXPECT_EQ(zsh.exitCode(), 0);
+    EXPECT_EQ(leave(zsh), 0);
 }
 
 }  // namespace

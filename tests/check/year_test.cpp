@@ -4,37 +4,32 @@
 
 #include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "check/year.h"
+#include "file_bytes.h"
 
 namespace nubo::check {
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // Set NUBOCHECK_UPDATE_GOLDEN=1 to write the golden files anew (then review the diff).
 void expectGolden(const std::string& name, const std::string& shown) {
     std::string path = std::string(NUBOCHECK_GOLDEN) + "/" + name;
     if (std::getenv("NUBOCHECK_UPDATE_GOLDEN") != nullptr) std::ofstream(path, std::ios::binary) << shown;
-    EXPECT_EQ(shown, readFile(path)) << "golden file " << path;
+    EXPECT_EQ(shown, testing::fileBytes(path)) << "golden file " << path;
 }
 
 const std::string leapYearData =
     "t\r\n-MD0229\r\nECHO leap day\r\n\x1a\r\n-MW0253\r\nECHO fifth Tuesday of February\r\n\x1a\r\n"
     "-MW1111\r\nECHO first Monday of November\r\n-D0\r\nECHO Sunday, and no end mark\r\n";
 
-TEST(Year, ExampleIn2027) { expectGolden("year-2027-example.txt", yearView(readFile(NUBOCHECK_EXAMPLE), 2027, false)); }
+TEST(Year, ExampleIn2027) {
+    expectGolden("year-2027-example.txt", yearView(testing::fileBytes(NUBOCHECK_EXAMPLE).value(), 2027, false));
+}
 
 TEST(Year, LeapYearWithFailingAndEmptyDays) { expectGolden("year-2028-leap.txt", yearView(leapYearData, 2028, false)); }
 
 TEST(Year, ColourOnlyAddsEscapes) {
-    std::string data = readFile(NUBOCHECK_EXAMPLE);
+    std::string data = testing::fileBytes(NUBOCHECK_EXAMPLE).value();
     std::string coloured = yearView(data, 2027, true);
     EXPECT_NE(coloured.find("\x1b[31m25M\x1b[0m"), std::string::npos);  // Christmas, a month-day section
     EXPECT_EQ(std::regex_replace(coloured, std::regex("\x1b\\[[0-9;]*m"), ""), yearView(data, 2027, false));
@@ -43,7 +38,7 @@ TEST(Year, ColourOnlyAddsEscapes) {
 }
 
 TEST(Year, TodayReversedWhenColoured) {
-    std::string data = readFile(NUBOCHECK_EXAMPLE);
+    std::string data = testing::fileBytes(NUBOCHECK_EXAMPLE).value();
     std::string today = yearView(data, 2027, true, Date{2027, 12, 25});
     EXPECT_NE(today.find("\x1b[31;7m25M\x1b[0m"), std::string::npos);
     EXPECT_NE(today.find("\x1b[7mtoday\x1b[0m: 2027-12-25\n"), std::string::npos);
