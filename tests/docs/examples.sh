@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Each example NUBO.DAT is its NUBO.txt made by the README's conversion
-# (Shift-JIS, CR LF, an end mark), and lints clean.
+# (Shift-JIS, CR LF, an end mark), and lints clean; nubocheck convert makes
+# the same bytes but for the end mark's CR LF, as the documents say.
 #
 #   examples.sh NUBOCHECK EXAMPLES_DIR
 set -euo pipefail
@@ -11,13 +12,15 @@ for text in "$2"/*/NUBO.txt; do
   made=$(mktemp)
   awk 'NR == 1 { sub(/^\xEF\xBB\xBF/, "") } { sub(/\r$/, ""); printf "%s\r\n", $0 } END { printf "\032\r\n" }' \
     "$text" | iconv -f UTF-8 -t CP932 >"$made"
-  if cmp "$made" "$folder/NUBO.DAT" && "$nubocheck" lint "$folder/NUBO.DAT"; then
+  converted=$(mktemp)
+  { "$nubocheck" convert --to-dat "$text" && printf '\r\n'; } >"$converted" || true
+  if cmp "$made" "$folder/NUBO.DAT" && cmp "$converted" "$made" && "$nubocheck" lint "$folder/NUBO.DAT"; then
     passed=$((passed + 1))
   else
-    echo "$folder/NUBO.DAT: not what its NUBO.txt converts to, or not clean"
+    echo "$folder/NUBO.DAT: not what its NUBO.txt converts to (by awk and iconv, or by nubocheck convert), or not clean"
     failed=$((failed + 1))
   fi
-  rm -f "$made"
+  rm -f "$made" "$converted"
 done
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]

@@ -15,7 +15,8 @@ import subprocess
 import sys
 
 SECTIONS = {"SYNOPSIS", "OPTIONS", "COMMANDS", "書式", "オプション", "コマンド"}
-OPTION = re.compile(r"\\-(?:\\-)?[A-Za-z@][A-Za-z0-9-]*")
+# A hyphen inside a name is written \- too (\-\-no\-terminal), so that man shows it as one.
+OPTION = re.compile(r"\\-(?:\\-)?[A-Za-z@](?:[A-Za-z0-9]|\\-)*")
 
 
 def documented(path):
