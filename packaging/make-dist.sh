@@ -27,7 +27,8 @@ fi
 export LC_ALL=C TZ=UTC # the archives store local times: UTC makes them the same everywhere
 umask 022
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct)
+  SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct) ||
+    { echo "make-dist: not a git checkout: set SOURCE_DATE_EPOCH to the release's time" >&2; exit 1; }
 fi
 export SOURCE_DATE_EPOCH
 stamp() { find "$@" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +; }
