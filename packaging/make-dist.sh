@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Makes the release packages in DIST, the same bytes from the same commit:
+#
+#   packaging/make-dist.sh SOURCE BUILD DIST VERSION
+#
+# BUILD is the package preset's build (the Linux programs); the Windows and
+# PC-98 programs are built beside it, in BUILD/windows and BUILD/pc98. Every
+# time stamp is the commit's (SOURCE_DATE_EPOCH, unless it is given).
+set -euo pipefail
+src=$(cd "$1" && pwd)
+build=$(cd "$2" && pwd)
+dist=$3
+version=$4
+revision=1
+dosversion=${version//./} # 1.02 -> 102, as in NUBO102
+
+missing=()
+for tool in dpkg-deb dpkg-shlibdeps fakeroot mformat mcopy jlha nkf zip python3 x86_64-w64-mingw32-g++; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "make-dist: missing ${missing[*]}; install them with" >&2
+  echo "    apt-get install --no-install-recommends dpkg-dev fakeroot mtools jlha-utils nkf zip python3 g++-mingw-w64-x86-64-win32 g++-multilib" >&2
+  exit 1
+fi
+
+export LC_ALL=C TZ=UTC # the archives store local times: UTC makes them the same everywhere
+umask 022
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct) ||
+    { echo "make-dist: not a git checkout: set SOURCE_DATE_EPOCH to the release's time" >&2; exit 1; }
+fi
+export SOURCE_DATE_EPOCH
+stamp() { find "$@" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +; }
+crlf() { sed 's/\r$//; s/$/\r/' "$1"; }
+
+work=$build/dist-work
+rm -rf "$work" "$dist"
+mkdir -p "$work" "$dist"
+dist=$(cd "$dist" && pwd)
+# The other builds see the source at the same path as this one does.
+prefix_map="-ffile-prefix-map=$src/="
+
+# ---- Debian: nubo_VERSION-1_amd64.deb -----------------------------------------
+deb=$work/deb
+DESTDIR=$deb cmake --install "$build" --prefix /usr >/dev/null
+# As Debian's dh_strip and dh_compress do.
+strip --remove-section=.comment --remove-section=.note --strip-unneeded "$deb/usr/bin/nubo" "$deb/usr/bin/nubocheck"
+doc=$deb/usr/share/doc/nubo
+find "$doc" -type d -empty -delete
+find "$deb/usr/share/man" -type f -name '*.1' -exec gzip -9n {} +
+# The licence is in the copyright file, the upstream changelog under Debian's name.
+rm "$doc/LICENSE"
+mv "$doc/CHANGELOG.md" "$doc/changelog"
+cp "$src/packaging/debian/changelog" "$doc/changelog.Debian"
+gzip -9n "$doc/changelog" "$doc/changelog.Debian"
+cp "$src/packaging/debian/copyright" "$doc/copyright"
+mkdir -p "$deb/usr/share/lintian/overrides"
+cp "$src/packaging/debian/lintian-overrides" "$deb/usr/share/lintian/overrides/nubo"
+
+mkdir -p "$work/shlibs/debian" "$deb/DEBIAN"
+echo "Source: nubo" >"$work/shlibs/debian/control"
+depends=$(cd "$work/shlibs" && dpkg-shlibdeps -O "$deb/usr/bin/nubo" "$deb/usr/bin/nubocheck" | sed -n 's/^shlibs:Depends=//p')
+size=$(du -sk --apparent-size "$deb/usr" | cut -f1)
+sed -e "s/@VERSION@/$version-$revision/" -e "s/@SIZE@/$size/" -e "s/@DEPENDS@/$depends/" \
+  "$src/packaging/debian/control" >"$deb/DEBIAN/control"
+(cd "$deb" && find usr -type f | sort | xargs md5sum >DEBIAN/md5sums)
+stamp "$deb"
+dpkg-deb --root-owner-group -Zxz --build "$deb" "$dist/nubo_${version}-${revision}_amd64.deb" >/dev/null
+
+# ---- Linux: the same files as a tar.gz, to unpack under a prefix ----------------
+tree=nubo-$version-linux-x86_64
+mkdir "$work/$tree"
+cp -a "$deb/usr/." "$work/$tree/"
+stamp "$work/$tree"
+tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" --format=gnu -cf - "$tree" |
+  gzip -9n >"$dist/$tree.tar.gz"
+
+# ---- Windows: nubo-VERSION-win64.zip, flat --------------------------------------
+cmake -S "$src" -B "$build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DNUBO_TESTS=OFF -DCMAKE_CXX_FLAGS="$prefix_map" \
+  -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp >/dev/null
+cmake --build "$build/windows"
+zip=$work/zip
+mkdir "$zip"
+programs=()
+while read -r program; do
+  [ -n "$program" ] || continue
+  x86_64-w64-mingw32-strip -o "$zip/$(basename "$program")" "$program"
+  programs+=("$(basename "$program")")
+done <"$build/windows/zip-programs.txt"
+crlf "$src/packaging/windows/README.txt" >"$zip/README.txt"
+crlf "$src/LICENSE" >"$zip/LICENSE.txt"
+cp "$src/examples/windows/NUBO.DAT" "$zip/NUBO.DAT"
+stamp "$zip"
+(cd "$zip" && zip -X -9 -q "$dist/nubo-$version-win64.zip" "${programs[@]}" README.txt LICENSE.txt NUBO.DAT)
+
+# ---- PC-98: NUBOnnn.LZH and the 2HD floppy images -------------------------------
+cmake -S "$src" -B "$build/pc98" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/pc98-dos.cmake" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DNUBO_TESTS=OFF >/dev/null
+cmake --build "$build/pc98"
+pc98=$work/pc98
+mkdir "$pc98"
+cp "$build/pc98/NUBO.COM" "$pc98/"
+nkf -s -Lw "$src/packaging/pc98/NUBO.DOC.txt" >"$pc98/NUBO.DOC"
+cp "$src/examples/pc98/NUBO.DAT" "$pc98/NUBO.DAT"
+crlf "$src/LICENSE" >"$pc98/LICENSE.TXT"
+files=(NUBO.COM NUBO.DOC NUBO.DAT LICENSE.TXT)
+stamp "$pc98"
+name=NUBO$dosversion
+(cd "$pc98" && jlha a1q "$dist/$name.LZH" "${files[@]}" >/dev/null)
+
+# 2HD: 77 cylinders, 2 heads, 8 sectors of 1024 bytes; FAT12, media byte FEh.
+export MTOOLS_SKIP_CHECK=1
+hdm=$dist/$name.HDM
+mformat -C -i "$hdm" -t 77 -h 2 -s 8 -S 3 -M 1024 -c 1 -r 6 -m 0xfe \
+  -N "$(printf %08x "$SOURCE_DATE_EPOCH")" -v "$name" ::
+(cd "$pc98" && mcopy -m -i "$hdm" "${files[@]}" ::)
+python3 "$src/packaging/floppy.py" fdi "$hdm" "$dist/$name.FDI"
+python3 "$src/packaging/floppy.py" d88 "$hdm" "$dist/$name.D88"
+
+# ---- The sums --------------------------------------------------------------------
+(cd "$dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | sort | xargs sha256sum >SHA256SUMS)
+stamp "$dist"
+ls -l "$dist"
