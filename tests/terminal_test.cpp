@@ -311,6 +311,20 @@ TEST(Terminal, EverySignalThatWouldEndNuboPutsTheTerminalBackFirst) {
     }
 }
 
+// A signal at any moment of the key wait, the pause and the turn from the
+// pause to the read included, ends NUBO at once: none slips in between.
+TEST(Terminal, ASignalAtAnyMomentOfTheKeyWaitEndsNubo) {
+    for (int delayMs : {0, 1, 10, 100, 200, 240, 245, 250, 255, 260, 300}) {
+        TempFolder folder;
+        std::optional<Terminal> terminal;
+        ASSERT_TRUE(reachTheKeyWait(folder, terminal)) << delayMs;
+        ::usleep(static_cast<useconds_t>(delayMs) * 1000);
+        ::kill(terminal->child(), SIGTERM);
+        EXPECT_EQ(terminal->finish(), -SIGTERM) << "after " << delayMs << " ms";
+        EXPECT_TRUE(sameSettings(terminal->settings(), terminal->settingsAtStart())) << delayMs;
+    }
+}
+
 // A signal while NUBO waits for the first answer: the run goes on to its
 // first command, runs none, and ends there by the signal.
 TEST(Terminal, ASignalDuringTheQueryEndsTheRunBeforeTheFirstCommand) {

@@ -15,6 +15,7 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -277,6 +278,14 @@ CommandStatus runCommand(Bytes text) {
     if (error == ENOMEM) return CommandStatus::noMemory;
     if (error != 0) return CommandStatus::notStarted;
 
+    // The command's end as a descriptor, so that a signal that comes just
+    // before the wait is not missed (older kernels: the wait alone).
+    int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    if (ended >= 0) {
+        bool done = signals::waitFor(ended, -1);
+        ::close(ended);
+        if (!done) endAtThisLine();
+    }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
         if (signals::ending() != 0) endAtThisLine();

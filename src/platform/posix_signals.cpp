@@ -1,6 +1,10 @@
 #include "platform/posix_signals.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/posix_terminal.h"
@@ -21,9 +25,22 @@ constexpr int deferredSignals[] = {
 constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGABRT};
 
 volatile sig_atomic_t endingSignal;
+// Readable once an ending signal has come, so that a wait that began just
+// after the last check still sees it.
+int wakePipe[2] = {-1, -1};
 
 void note(int signal) {
-    if (endingSignal == 0) endingSignal = signal;
+    if (endingSignal != 0) return;
+    endingSignal = signal;
+    int saved = errno;
+    if (wakePipe[1] >= 0) (void)!::write(wakePipe[1], "", 1);
+    errno = saved;
+}
+
+long millisecondsNow() {
+    struct timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 void endNow(int signal) {
@@ -50,6 +67,7 @@ void catchEnding() {
     sigset_t all, found;
     sigfillset(&all);
     ::sigprocmask(SIG_BLOCK, &all, &found);
+    if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
     for (int signal : deferredSignals) catchOne(signal, note);
 #ifdef SIGRTMIN
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) catchOne(signal, note);
@@ -59,6 +77,21 @@ void catchEnding() {
 }
 
 int ending() { return endingSignal; }
+
+bool waitFor(int descriptor, int timeoutMs) {
+    long deadline = millisecondsNow() + timeoutMs;
+    for (;;) {
+        if (endingSignal != 0) return false;
+        pollfd watched[2] = {{wakePipe[0], POLLIN, 0}, {descriptor, POLLIN, 0}};
+        int left = timeoutMs < 0 ? -1 : static_cast<int>(deadline - millisecondsNow());
+        if (timeoutMs >= 0 && left < 0) left = 0;
+        int ready = ::poll(watched, 2, left);
+        if (ready < 0 && errno == EINTR) continue;
+        if (endingSignal != 0) return false;
+        if (ready <= 0) return false;
+        if (watched[1].revents != 0) return true;
+    }
+}
 
 void endBy(int signal) {
     struct sigaction byDefault {};

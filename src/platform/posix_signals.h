@@ -11,6 +11,12 @@ void catchEnding();
 // The first such signal that came during the run, or 0.
 int ending();
 
+// Waits until the descriptor can be read (true), or until timeoutMs have
+// passed (-1: no limit) or such a signal has come (false). A descriptor of -1
+// makes it a pause that the signal cuts short. No signal slips in between a
+// check and the wait: the signal also makes a descriptor of its own readable.
+bool waitFor(int descriptor, int timeoutMs);
+
 // Ends the process by the signal that came, with its default action.
 [[noreturn]] void endBy(int signal);
 

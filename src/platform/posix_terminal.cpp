@@ -33,7 +33,7 @@ constexpr int answerTimeoutMs = 200;
 // long after its query, so that it is neither echoed nor left to the shell.
 constexpr int lateAnswerMs = 1000;
 // The PC-98 counted down 200 x 1000 empty rounds: about a quarter second.
-constexpr long keyPauseNs = 250L * 1000 * 1000;
+constexpr int keyPauseMs = 250;
 
 // --- Output --------------------------------------------------------------
 
@@ -237,10 +237,7 @@ bool readAnswer(int limitMs) {
         if (signals::ending() != 0) return false;
         int left = limitMs - millisecondsSince(askedAt);
         if (left <= 0) return false;
-        pollfd in = {STDIN_FILENO, POLLIN, 0};
-        int ready = ::poll(&in, 1, left);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0 || (in.revents & POLLIN) == 0) return false;
+        if (!signals::waitFor(STDIN_FILENO, left)) return false;
         // One byte at a time, so that keys typed behind the answer stay.
         std::uint8_t byte;
         ssize_t n = ::read(STDIN_FILENO, &byte, 1);
@@ -358,14 +355,15 @@ void waitForKey() {
     bool unechoed = raw.enter(1);
     flush();
     if (!unechoed) return;
-    timespec pause = {0, keyPauseNs};
-    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR)
-        if (signals::ending() != 0) return;
+    signals::waitFor(-1, keyPauseMs);
+    if (signals::ending() != 0) return;
     ::tcflush(STDIN_FILENO, TCIFLUSH);
     std::uint8_t key[64];
-    ssize_t n;
-    do n = ::read(STDIN_FILENO, key, sizeof key);
-    while (n < 0 && errno == EINTR && signals::ending() == 0);
+    ssize_t n = -1;
+    while (n < 0 && signals::waitFor(STDIN_FILENO, -1)) {
+        n = ::read(STDIN_FILENO, key, sizeof key);
+        if (n < 0 && errno != EINTR && errno != EAGAIN) break;
+    }
     // A key that sends a sequence (an arrow, a function key) is one key: its
     // other bytes must not reach the program that reads next.
     if (n > 0 && key[0] == 0x1B) {
