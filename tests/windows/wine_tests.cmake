@@ -45,7 +45,7 @@ endforeach()
 # What the windows build preset builds: nubo.exe and its tests (the POSIX-only
 # programs of the project are not built for Windows).
 add_custom_target(nubo_windows)
-add_dependencies(nubo_windows nubo nubo_unit_tests nubo_record nubo_hold nubo_std_handles nubo_wine_runner)
+add_dependencies(nubo_windows nubo nubocheck nubo_unit_tests nubo_record nubo_hold nubo_std_handles nubo_wine_runner)
 if(TARGET nubo_wine_prefix)
   add_dependencies(nubo_windows nubo_wine_prefix)
 endif()
