@@ -17,6 +17,11 @@ namespace {
 
 constexpr UINT shiftJis = 932;
 
+// Windows gives the bytes 80h, A0h and FDh to FFh, which are no Shift-JIS
+// characters, code points of their own (U+0080, U+F8F0 to U+F8F3); iconv's
+// CP932, like the PC-98, has no such characters.
+bool outsideShiftJis(wchar_t c) { return c == 0x80 || (c >= 0xF8F0 && c <= 0xF8F3); }
+
 // Conversion of a whole text through UTF-16; false when a character fails.
 bool viaWide(std::string_view bytes, UINT from, UINT to, std::string& out) {
     if (bytes.empty()) return true;
@@ -25,6 +30,8 @@ bool viaWide(std::string_view bytes, UINT from, UINT to, std::string& out) {
     if (wideCount <= 0) return false;
     std::wstring wide(static_cast<std::size_t>(wideCount), L'\0');
     ::MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), wideCount);
+    for (wchar_t c : wide)
+        if (outsideShiftJis(c)) return false;
     BOOL usedDefault = FALSE;
     // UTF-8 takes no default character; code page 932 gets none that only looks alike.
     DWORD flags = to == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
