@@ -76,14 +76,18 @@ HANDLE createBeside(const std::string& target, std::string& temporary) {
 }  // namespace
 
 bool replaceFile(const std::string& name, const std::string& bytes, std::string& error) {
-    DWORD attributes = ::GetFileAttributesA(name.c_str());
+    // ReplaceFile wants full paths (Wine's fails on a relative one).
+    char full[4 * MAX_PATH];
+    DWORD length = ::GetFullPathNameA(name.c_str(), sizeof full, full, nullptr);
+    std::string target = length > 0 && length < sizeof full ? std::string(full, length) : name;
+    DWORD attributes = ::GetFileAttributesA(target.c_str());
     bool existed = attributes != INVALID_FILE_ATTRIBUTES;
     if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         error = "not a plain file";
         return false;
     }
     std::string temporary;
-    HANDLE file = createBeside(name, temporary);
+    HANDLE file = createBeside(target, temporary);
     if (file == INVALID_HANDLE_VALUE) {
         std::size_t slash = name.find_last_of("/\\:");
         error = "cannot create a file in " +
@@ -105,10 +109,10 @@ bool replaceFile(const std::string& name, const std::string& bytes, std::string&
         ok = false;
     }
     if (ok && existed)
-        ok =
-            ::ReplaceFileA(name.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+        ok = ::ReplaceFileA(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                            nullptr);
     else if (ok)
-        ok = ::MoveFileExA(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        ok = ::MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!ok) {
         if (code == 0) code = ::GetLastError();
         error = "cannot write it: " + windowsErrorText(code);
