@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "check/calendar.h"
 
@@ -14,6 +15,10 @@ namespace nubo::check {
 // Called first: a standard handle that the parent left closed cannot be
 // taken by a file nubocheck opens, and a write to it still fails.
 void holdStandardHandles();
+
+// The command line, the program's name first, with file names in UTF-8 as
+// nubocheck holds all names and texts (on Windows, the wide command line).
+std::vector<std::string> commandArguments(int argc, char** argv);
 
 // Today in the local time zone.
 Date localToday();

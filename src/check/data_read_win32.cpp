@@ -1,18 +1,19 @@
 #include <windows.h>
 
 #include "check/data_read.h"
-#include "check/win32_error.h"
+#include "check/win32_text.h"
 
 namespace nubo::check {
 
 DataRead readDataFile(const std::string& name, std::size_t limit) {
     DataRead result;
     // Shared with every other program, as nubo.exe opens it.
-    HANDLE file = ::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        ::CreateFileW(wideText(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = ::GetLastError();
-        DWORD attributes = ::GetFileAttributesA(name.c_str());
+        DWORD attributes = ::GetFileAttributesW(wideText(name).c_str());
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             result.state = DataState::missing;
         else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)

@@ -4,17 +4,25 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cwchar>
 
 #include "check/check_system.h"
-#include "check/win32_error.h"
+#include "check/win32_text.h"
 
 namespace nubo::check {
 
+namespace {
+
+std::string environment(const wchar_t* name) {
+    const wchar_t* value = ::_wgetenv(name);
+    return value == nullptr ? std::string() : utf8Text(value, std::wcslen(value));
+}
+
+}  // namespace
+
 std::string editorCommand() {
-    for (const char* name : {"VISUAL", "EDITOR"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && value[0] != 0) return value;
-    }
+    for (const wchar_t* name : {L"VISUAL", L"EDITOR"})
+        if (std::string value = environment(name); !value.empty()) return value;
     return "notepad";
 }
 
@@ -27,15 +35,15 @@ BOOL WINAPI waitOutInterrupt(DWORD) { return TRUE; }
 }  // namespace
 
 std::string runEditor(const std::string& command, const std::string& file) {
-    const char* comspec = std::getenv("ComSpec");
-    std::string interpreter = comspec != nullptr && comspec[0] != 0 ? comspec : "cmd.exe";
+    std::string interpreter = environment(L"ComSpec");
+    if (interpreter.empty()) interpreter = "cmd.exe";
     // /s: the line between the outer quotes is taken as it is.
-    std::string line = "\"" + interpreter + "\" /s /c \"" + command + " \"" + file + "\"\"";
-    STARTUPINFOA start{};
+    std::wstring line = wideText("\"" + interpreter + "\" /s /c \"" + command + " \"" + file + "\"\"");
+    STARTUPINFOW start{};
     start.cb = sizeof start;
     PROCESS_INFORMATION child{};
     ::SetConsoleCtrlHandler(waitOutInterrupt, TRUE);
-    if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &child)) {
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &child)) {
         DWORD code = ::GetLastError();
         ::SetConsoleCtrlHandler(waitOutInterrupt, FALSE);
         return "cannot start it: " + windowsErrorText(code);
@@ -51,17 +59,17 @@ std::string runEditor(const std::string& command, const std::string& file) {
 }
 
 PrivateCopy::PrivateCopy(const std::string& name) {
-    char temp[MAX_PATH + 1];
-    DWORD length = ::GetTempPathA(sizeof temp, temp);
+    wchar_t temp[MAX_PATH + 1];
+    DWORD length = ::GetTempPathW(sizeof temp / sizeof temp[0], temp);
     if (length == 0 || length > MAX_PATH) {
         why_ = windowsErrorText(::GetLastError());
         return;
     }
     // The user's temporary folder is theirs alone; a folder of a new name in it.
     for (unsigned attempt = 0; attempt < 100 && folder_.empty(); ++attempt) {
-        std::string folder = std::string(temp, length) + "nubocheck-" + std::to_string(::GetCurrentProcessId()) + "-" +
+        std::string folder = utf8Text(temp, length) + "nubocheck-" + std::to_string(::GetCurrentProcessId()) + "-" +
                              std::to_string(::GetTickCount() + attempt);
-        if (::CreateDirectoryA(folder.c_str(), nullptr))
+        if (::CreateDirectoryW(wideText(folder).c_str(), nullptr))
             folder_ = folder;
         else if (::GetLastError() != ERROR_ALREADY_EXISTS)
             break;
@@ -76,13 +84,14 @@ PrivateCopy::PrivateCopy(const std::string& name) {
 
 PrivateCopy::~PrivateCopy() {
     if (kept_) return;
-    if (!path_.empty()) ::DeleteFileA(path_.c_str());
-    if (!folder_.empty()) ::RemoveDirectoryA(folder_.c_str());
+    if (!path_.empty()) ::DeleteFileW(wideText(path_).c_str());
+    if (!folder_.empty()) ::RemoveDirectoryW(wideText(folder_).c_str());
 }
 
 bool PrivateCopy::write(const std::string& text) {
-    ::DeleteFileA(path_.c_str());
-    HANDLE file = ::CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ::DeleteFileW(wideText(path_).c_str());
+    HANDLE file =
+        ::CreateFileW(wideText(path_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         why_ = windowsErrorText(::GetLastError());
         return false;

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "check/file_io.h"
-#include "check/win32_error.h"
+#include "check/win32_text.h"
 
 namespace nubo::check {
 
@@ -24,11 +24,12 @@ std::optional<std::string> readWholeFile(const std::string& name, std::string& e
         }
         return bytes;
     }
-    HANDLE file = ::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        ::CreateFileW(wideText(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD code = ::GetLastError();
-        DWORD attributes = ::GetFileAttributesA(name.c_str());
+        DWORD attributes = ::GetFileAttributesW(wideText(name).c_str());
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
             error = "no such file";
         else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
@@ -66,8 +67,8 @@ HANDLE createBeside(const std::string& target, std::string& temporary) {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         temporary = folder + "." + base + "." + std::to_string(::GetCurrentProcessId()) + "-" +
                     std::to_string(::GetTickCount() + attempt);
-        HANDLE file =
-            ::CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file = ::CreateFileW(wideText(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     return INVALID_HANDLE_VALUE;
@@ -77,10 +78,10 @@ HANDLE createBeside(const std::string& target, std::string& temporary) {
 
 bool replaceFile(const std::string& name, const std::string& bytes, std::string& error) {
     // ReplaceFile wants full paths (Wine's fails on a relative one).
-    char full[4 * MAX_PATH];
-    DWORD length = ::GetFullPathNameA(name.c_str(), sizeof full, full, nullptr);
-    std::string target = length > 0 && length < sizeof full ? std::string(full, length) : name;
-    DWORD attributes = ::GetFileAttributesA(target.c_str());
+    wchar_t full[4 * MAX_PATH];
+    DWORD length = ::GetFullPathNameW(wideText(name).c_str(), sizeof full / sizeof full[0], full, nullptr);
+    std::string target = length > 0 && length < sizeof full / sizeof full[0] ? utf8Text(full, length) : name;
+    DWORD attributes = ::GetFileAttributesW(wideText(target).c_str());
     bool existed = attributes != INVALID_FILE_ATTRIBUTES;
     if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         error = "not a plain file";
@@ -109,14 +110,15 @@ bool replaceFile(const std::string& name, const std::string& bytes, std::string&
         ok = false;
     }
     if (ok && existed)
-        ok = ::ReplaceFileA(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                            nullptr);
+        ok = ::ReplaceFileW(wideText(target).c_str(), wideText(temporary).c_str(), nullptr,
+                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
     else if (ok)
-        ok = ::MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        ok = ::MoveFileExW(wideText(temporary).c_str(), wideText(target).c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!ok) {
         if (code == 0) code = ::GetLastError();
         error = "cannot write it: " + windowsErrorText(code);
-        ::DeleteFileA(temporary.c_str());
+        ::DeleteFileW(wideText(temporary).c_str());
     }
     return ok;
 }

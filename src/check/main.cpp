@@ -273,7 +273,11 @@ int dispatch(int argc, char** argv) {
 int main(int argc, char** argv) {
     holdStandardHandles();
     prepareTextOutput();
-    int code = dispatch(argc, argv);
+    std::vector<std::string> arguments = commandArguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& a : arguments) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    int code = dispatch(static_cast<int>(arguments.size()), pointers.data());
     bool failed = !std::cout || std::ferror(stdout) != 0;
     if (!failed) errno = 0;
     std::cout.flush();

@@ -19,6 +19,8 @@ void holdStandardHandles() {
         }
 }
 
+std::vector<std::string> commandArguments(int argc, char** argv) { return {argv, argv + argc}; }
+
 Date localToday() {
     time_t now = ::time(nullptr);
     struct tm local {};

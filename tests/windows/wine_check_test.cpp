@@ -116,6 +116,30 @@ TEST(WineCheck, SameBytesAsTheNativeBuild) {
     }
 }
 
+// Names in any script: taken from the wide command line, held in UTF-8 as on
+// Linux, opened through the wide calls.
+TEST(WineCheck, FileNamesInJapanese) {
+    const std::string name = "\xe6\x97\xa5\xe6\x9c\xac.DAT";  // 日本.DAT
+    TempFolder folder;
+    folder.write(name, readFile(NUBO_EXAMPLES "/mistakes.dat"));
+    folder.write("\xe5\x85\x83.txt", "t\n-E\nECHO \xe3\x81\x82\n");  // 元.txt
+    const Arguments rows[] = {
+        {"lint", name},
+        {"show", "--json", "--date", "2027-12-25", name},
+        {"year", "2027", "\xe7\x84\xa1.DAT"},  // 無.DAT, which is not there
+        {"convert", "--to-dat", "\xe5\x85\x83.txt"},
+    };
+    for (const Arguments& arguments : rows) {
+        SCOPED_TRACE(arguments[0]);
+        BinaryRun windows = onWine(folder, arguments);
+        BinaryRun linux = native(folder, arguments);
+        EXPECT_EQ(windows.output, linux.output);
+        EXPECT_EQ(windows.exitCode, linux.exitCode);
+    }
+    EXPECT_EQ(onWine(folder, {"convert", "--to-dat", "\xe5\x85\x83.txt", name}).exitCode, 0);
+    EXPECT_EQ(folder.read(name), "t\r\n-E\r\nECHO \x82\xa0\r\n\x1a");
+}
+
 TEST(WineCheck, YearViewIsTheGoldenFile) {
     TempFolder folder;
     folder.write("NUBO.DAT", readFile(NUBO_EXAMPLES "/NUBO.DAT"));
