@@ -248,6 +248,19 @@ std::string shown(const std::string& raw) {
     return out;
 }
 
+// edit on Wine's console: the console is the terminal edit wants, and the
+// editor started through cmd.exe shares it.
+TEST(WineCheckConsole, EditOnTheConsole) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-E\r\nECHO \x82\xa0\r\n");
+    folder.write("editor.cmd", "@echo ECHO added>> %1\r\n");
+    BinaryOptions options;
+    options.env = {{"VISUAL", windowsPath(folder / "editor.cmd")}};
+    std::string out = shown(onConsole(folder, {"edit", "NUBO.DAT"}, options));
+    EXPECT_NE(out.find("NUBO.DAT written\n"), std::string::npos) << out;  // Wine draws some spaces as cursor moves
+    EXPECT_EQ(folder.read("NUBO.DAT"), "t\r\n-E\r\nECHO \x82\xa0\r\nECHO added\r\n\x1a");
+}
+
 const std::string christmasData = "t\r\n-MD1225\r\nECHO \x82\xa0\x8a\xbf\r\n\x1a";
 
 // Shift-JIS shown as characters through the console's wide-character output.
