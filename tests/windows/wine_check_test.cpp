@@ -171,6 +171,28 @@ TEST(WineCheckTools, ConvertRoundTrip) {
     }
 }
 
+// A standard handle that the parent leaves out: output that cannot be written
+// is exit code 2, as on Linux with a closed descriptor; the others do not matter.
+TEST(WineCheckTools, MissingStandardHandle) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", readFile(NUBO_EXAMPLES "/mistakes.dat"));
+    BinaryRun findings = native(folder, {"lint", "NUBO.DAT"});
+    struct Row {
+        std::string which;
+        std::string output;
+        int exitCode;
+    } rows[] = {
+        {"in", findings.output, findings.exitCode}, {"err", findings.output, findings.exitCode}, {"out", "", 2}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.which);
+        std::vector<std::string> argv = {NUBO_WINE_RUN, NUBO_STD_HANDLES, row.which, windowsPath(NUBOCHECK_EXE),
+                                         "lint",        "NUBO.DAT"};
+        BinaryRun run = testing::runProcess(folder, argv, environmentOf({}), {});
+        EXPECT_EQ(run.output, row.output);
+        EXPECT_EQ(run.exitCode, row.exitCode);
+    }
+}
+
 // nubocheck's private folders in the user's temporary folders of the Wine
 // prefix (Wine takes TMP and TEMP from its registry, not the environment).
 int privateFoldersLeft() {
