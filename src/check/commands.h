@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "check/calendar.h"
+#include "check/check_system.h"
 #include "check/data_read.h"
 #include "check/text.h"
 
@@ -16,9 +17,6 @@ int runEdit(int argc, char** argv);     // edit.cpp
 int runConvert(int argc, char** argv);  // convert.cpp
 int runNext(int argc, char** argv);     // next.cpp
 int runDays(int argc, char** argv);     // days.cpp
-
-// Today in the local time zone (main.cpp).
-Date localToday();
 
 // Ends nubocheck with exit code 2, the text and the usage (main.cpp).
 [[noreturn]] void usageError(const std::string& what);

@@ -1,6 +1,5 @@
 // nubocheck convert: edit's conversion for scripts, either way, with its checks.
 #include <getopt.h>
-#include <unistd.h>
 
 #include <iostream>
 #include <string>

@@ -13,20 +13,21 @@ enum class DataState : std::uint8_t {
     missing,       // no such file
     danglingLink,  // a symbolic link to nothing: nubo cannot create the file
     notPlain,      // a folder, a device, a FIFO
-    unreadable,    // errno tells why
+    unreadable,    // error tells why
 };
 
 struct DataRead {
     DataState state = DataState::missing;
     std::string bytes;           // at most the limit asked for
     std::uint64_t statSize = 0;  // what the system reports as its size
-    int error = 0;               // errno, for unreadable
+    std::string error;           // the system's reason, for unreadable
 };
 
 // More than nubo's 10240 bytes, so that lint can tell what lies just past them.
 constexpr std::size_t readLimit = 16384;
 
-// Reads at most limit bytes of the file; never blocks on a FIFO.
+// Reads at most limit bytes of the file; never blocks on a FIFO. One source
+// per system defines it (data_read_posix.cpp, data_read_win32.cpp).
 DataRead readDataFile(const std::string& name, std::size_t limit = readLimit);
 
 }  // namespace nubo::check

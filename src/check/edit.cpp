@@ -1,21 +1,12 @@
 // nubocheck edit: the data file through the user's editor, as crontab -e does
 // it: a private UTF-8 copy, checked when the editor ends, the original replaced
 // only when the user has what they want.
-#include <fcntl.h>
 #include <getopt.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
+#include "check/check_system.h"
 #include "check/commands.h"
 #include "check/editable_text.h"
 #include "check/file_io.h"
@@ -24,87 +15,6 @@
 
 namespace nubo::check {
 namespace {
-
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path == nullptr ? "/usr/bin:/bin" : path);
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
-// $VISUAL, else $EDITOR, else the system's editor, else vi: as crontab and sudoedit choose.
-std::string editorCommand() {
-    for (const char* name : {"VISUAL", "EDITOR"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && value[0] != 0) return value;
-    }
-    return onPath("editor") ? "editor" : "vi";
-}
-
-// The editor through the shell, so that "code --wait" works; the exit status,
-// or a text that says why it failed.
-std::string runEditor(const std::string& command, const std::string& file) {
-    struct sigaction ignore {
-    }, oldInt{}, oldQuit{};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGINT, &ignore, &oldInt);
-    ::sigaction(SIGQUIT, &ignore, &oldQuit);
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::sigaction(SIGINT, &oldInt, nullptr);
-        ::sigaction(SIGQUIT, &oldQuit, nullptr);
-        std::string script = command + " \"$1\"";
-        ::execl("/bin/sh", "sh", "-c", script.c_str(), "sh", file.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    ::sigaction(SIGINT, &oldInt, nullptr);
-    ::sigaction(SIGQUIT, &oldQuit, nullptr);
-    if (child < 0) return std::string("cannot start it: ") + std::strerror(errno);
-    if (WIFSIGNALED(status)) return "it was ended by signal " + std::to_string(WTERMSIG(status));
-    if (WEXITSTATUS(status) != 0) return "it ended with exit status " + std::to_string(WEXITSTATUS(status));
-    return {};
-}
-
-// A private folder with the copy to edit in it; both go when it does.
-class PrivateCopy {
-public:
-    explicit PrivateCopy(const std::string& name) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && tmp[0] != 0 ? tmp : "/tmp") + "/nubocheck-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) return;
-        folder_ = pattern;
-        std::size_t slash = name.rfind('/');
-        path_ = folder_ + "/" + (slash == std::string::npos ? name : name.substr(slash + 1)) + ".txt";
-    }
-    ~PrivateCopy() {
-        if (kept_) return;
-        if (!path_.empty()) ::unlink(path_.c_str());
-        if (!folder_.empty()) ::rmdir(folder_.c_str());
-    }
-    PrivateCopy(const PrivateCopy&) = delete;
-    PrivateCopy& operator=(const PrivateCopy&) = delete;
-
-    bool made() const { return !folder_.empty(); }
-    void keep() { kept_ = true; }
-    const std::string& path() const { return path_; }
-    bool write(const std::string& text) const {
-        ::unlink(path_.c_str());
-        int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-        if (fd < 0) return false;
-        bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        return ::close(fd) == 0 && ok;
-    }
-
-private:
-    std::string folder_;
-    std::string path_;
-    bool kept_ = false;
-};
 
 enum class Answer : std::uint8_t { editAgain, write, giveUp };
 
@@ -156,13 +66,13 @@ int runEdit(int argc, char** argv) {
                   << "nubocheck: " << name << " is left as it is\n";
         return 1;
     }
-    if (needTerminal && !(isTerminal(STDIN_FILENO) && isTerminal(STDOUT_FILENO))) {
+    if (needTerminal && !(isTerminal(0) && isTerminal(1))) {
         std::cerr << "nubocheck: edit needs a terminal (--no-terminal edits without one)\n";
         return 2;
     }
     PrivateCopy copy(name);
     if (!copy.made() || !copy.write(shown.bytes)) {
-        std::cerr << "nubocheck: cannot make a private copy to edit: " << std::strerror(errno) << "\n";
+        std::cerr << "nubocheck: cannot make a private copy to edit: " << copy.why() << "\n";
         return 2;
     }
     bool bareEnd = data && data->ends_with("\r\n\x1a");

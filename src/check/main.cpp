@@ -1,9 +1,7 @@
 // nubocheck: lint a NUBO data file, preview any day's run, show the year.
-#include <fcntl.h>
 #include <getopt.h>
-#include <time.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "check/calendar.h"
+#include "check/check_system.h"
 #include "check/commands.h"
 #include "check/data_read.h"
 #include "check/lint.h"
@@ -83,13 +82,6 @@ constexpr char help[] =
 
 }  // namespace
 
-Date nubo::check::localToday() {
-    time_t now = ::time(nullptr);
-    struct tm local {};
-    ::localtime_r(&now, &local);
-    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
 [[noreturn]] void nubo::check::usageError(const std::string& what) {
     std::cerr << "nubocheck: " << what << "\n" << usage;
     std::exit(2);
@@ -119,7 +111,7 @@ DataRead nubo::check::readOrExit(const std::string& name) {
         std::exit(2);
     }
     if (read.state == DataState::unreadable) {
-        std::cerr << "nubocheck: " << name << ": cannot read it: " << std::strerror(read.error) << "\n";
+        std::cerr << "nubocheck: " << name << ": cannot read it: " << read.error << "\n";
         std::exit(2);
     }
     return read;
@@ -285,21 +277,16 @@ int dispatch(int argc, char** argv) {
     usageError("unknown command " + command);
 }
 
-// A closed standard descriptor gets /dev/null read-only, so that no file takes
-// it and a write to it still fails.
-void holdStandardDescriptors() {
-    for (int fd = 0; fd <= 2; ++fd)
-        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            int held = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-            if (held >= 0 && held != fd) ::close(held);
-        }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    holdStandardDescriptors();
-    int code = dispatch(argc, argv);
+    holdStandardHandles();
+    prepareTextOutput();
+    std::vector<std::string> arguments = commandArguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& a : arguments) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    int code = dispatch(static_cast<int>(arguments.size()), pointers.data());
     bool failed = !std::cout || std::ferror(stdout) != 0;
     if (!failed) errno = 0;
     std::cout.flush();

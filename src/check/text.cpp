@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "base/bytes.h"
 
@@ -80,10 +79,8 @@ std::string jsonBytes(std::string_view bytes) {
 
 bool colourWanted(ColourMode mode) {
     if (mode != ColourMode::automatic) return mode == ColourMode::always;
-    const char* term = std::getenv("TERM");
     const char* noColour = std::getenv("NO_COLOR");
-    return isTerminal(1) && term != nullptr && term[0] != 0 && std::strcmp(term, "dumb") != 0 &&
-           (noColour == nullptr || noColour[0] == 0);
+    return terminalTakesColour() && (noColour == nullptr || noColour[0] == 0);
 }
 
 // The length of the well-formed UTF-8 character at the start, or 0.

@@ -25,8 +25,8 @@ std::size_t utf8Length(std::string_view text);
 std::string jsonText(std::string_view text);
 
 enum class ColourMode : std::uint8_t { automatic, always, never };
-// always, never, or automatic: standard output is a terminal, TERM is set and
-// not "dumb", NO_COLOR is unset or empty.
+// always, never, or automatic: standard output is a terminal that takes
+// colour (on POSIX: TERM is set and not "dumb"), NO_COLOR is unset or empty.
 bool colourWanted(ColourMode mode);
 
 }  // namespace nubo::check

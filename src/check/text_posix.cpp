@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "check/text_system.h"
 #include "platform/posix_locale.h"
@@ -44,5 +46,13 @@ Recoded recode(std::string_view bytes, Charset from) {
 bool isTerminal(int descriptor) { return ::isatty(descriptor) == 1; }
 
 bool terminalIsUtf8() { return isTerminal(STDOUT_FILENO) && platform::localeIsUtf8(); }
+
+bool terminalTakesColour() {
+    const char* term = std::getenv("TERM");
+    return isTerminal(STDOUT_FILENO) && term != nullptr && term[0] != 0 && std::strcmp(term, "dumb") != 0;
+}
+
+// A terminal takes the bytes as they are.
+void prepareTextOutput() {}
 
 }  // namespace nubo::check

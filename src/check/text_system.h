@@ -1,6 +1,7 @@
 // What nubocheck needs of the system it shows text on: the conversion between
 // Shift-JIS (CP932) and UTF-8, and what kind of output it writes to. One
-// source per system defines it (text_posix.cpp with iconv).
+// source per system defines it (text_posix.cpp with iconv, text_win32.cpp
+// with the code page functions and the console).
 #pragma once
 
 #include <cstdint>
@@ -25,5 +26,13 @@ bool isTerminal(int descriptor);
 
 // Whether standard output is a terminal that shows UTF-8 text.
 bool terminalIsUtf8();
+
+// Whether standard output is a terminal that takes colour escapes (its TERM,
+// or a console's virtual terminal mode, says so); NO_COLOR is not asked here.
+bool terminalTakesColour();
+
+// Called once before any output: standard output and errors then take
+// nubocheck's bytes as they are, and UTF-8 text reaches a console as characters.
+void prepareTextOutput();
 
 }  // namespace nubo::check

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+
 namespace nubo::check {
 
 DataRead readDataFile(const std::string& name, std::size_t limit) {
@@ -19,7 +21,7 @@ DataRead readDataFile(const std::string& name, std::size_t limit) {
         else if (error == ENOENT)
             result.state = DataState::missing;
         else
-            result = DataRead{DataState::unreadable, {}, 0, error};
+            result = DataRead{DataState::unreadable, {}, 0, std::strerror(error)};
         return result;
     }
     struct stat st;
@@ -36,7 +38,7 @@ DataRead readDataFile(const std::string& name, std::size_t limit) {
         ssize_t n = ::read(fd, result.bytes.data() + done, limit - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            result = DataRead{DataState::unreadable, {}, 0, errno};
+            result = DataRead{DataState::unreadable, {}, 0, std::strerror(errno)};
             ::close(fd);
             return result;
         }
