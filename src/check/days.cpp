@@ -35,7 +35,9 @@ int runDays(int argc, char** argv) {
     std::string name = operands == 3 ? argv[::optind + 2] : "NUBO.DAT";
     const std::string bytes = readExistingData(name);
     const std::string* data = &bytes;
-    auto [coloured, today, utf8] = presentation(mode);
+    const Presentation look = presentation(mode);
+    const bool coloured = look.coloured, utf8 = look.utf8;
+    const std::string& today = look.today;
     DataFile file(*data);
     Winners winners(file, false);
 

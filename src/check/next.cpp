@@ -52,7 +52,9 @@ int runNext(int argc, char** argv) {
     std::string name = ::optind < argc ? argv[::optind] : "NUBO.DAT";
     const std::string bytes = readExistingData(name);
     const std::string* data = &bytes;
-    auto [coloured, today, utf8] = presentation(mode);
+    const Presentation look = presentation(mode);
+    const bool coloured = look.coloured, utf8 = look.utf8;
+    const std::string& today = look.today;
     DataFile file(*data);
     if (data->size() < 3) {
         std::cout << name << ": the file holds fewer than 3 bytes: every run ends with nubo's invalid-file message\n";
