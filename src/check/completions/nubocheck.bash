@@ -16,7 +16,7 @@ _nubocheck() {
     case ${words[1]} in
         lint) options="--json" ;;
         show) options="--date --grph -E -@ --json --utf8" ;;
-        year) options="--color=" ;;
+        year) options="--color= --html" ;;
         next) options="-n --from --grph --color=" ;;
         days) options="--color=" ;;
         edit) options="--no-terminal" ;;
