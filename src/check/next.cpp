@@ -13,15 +13,17 @@
 namespace nubo::check {
 
 int runNext(int argc, char** argv) {
-    enum Option { from = 1, grph, colour };
+    enum Option { from = 1, grph, colour, utf8Text };
     static const option longOptions[] = {{"from", required_argument, nullptr, from},
                                          {"grph", no_argument, nullptr, grph},
                                          {"color", required_argument, nullptr, colour},
+                                         {"utf8", no_argument, nullptr, utf8Text},
                                          {nullptr, 0, nullptr, 0}};
     int count = 3;
     Date start = localToday();
     bool held = false;
     ColourMode mode = ColourMode::automatic;
+    bool utf8 = terminalIsUtf8();
     ::opterr = 0;
     ::optind = 1;
     for (int c; (c = ::getopt_long(argc, argv, ":n:", longOptions, nullptr)) != -1;) {
@@ -38,6 +40,8 @@ int runNext(int argc, char** argv) {
             start = *date;
         } else if (c == grph) {
             held = true;
+        } else if (c == utf8Text) {
+            utf8 = true;
         } else if (c == colour) {
             std::optional<ColourMode> m = parseColourMode(value);
             if (!m) usageError("next: --color takes auto, always or never");
@@ -55,7 +59,6 @@ int runNext(int argc, char** argv) {
     const std::string* data = &read.bytes;
     bool coloured = colourWanted(mode);
     std::string today = formatDate(localToday());  // reversed, as in the year view
-    bool utf8 = terminalIsUtf8();
     DataFile file(*data);
     if (data->size() < 3) {
         std::cout << name << ": the file holds fewer than 3 bytes: every run ends with nubo's invalid-file message\n";

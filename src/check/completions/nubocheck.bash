@@ -17,7 +17,7 @@ _nubocheck() {
         lint) options="--json" ;;
         show) options="--date --grph -E -@ --json --utf8" ;;
         year) options="--color= --html" ;;
-        next) options="-n --from --grph --color=" ;;
+        next) options="-n --from --grph --color= --utf8" ;;
         days) options="--color=" ;;
         edit) options="--no-terminal" ;;
         convert) options="--to-dat --to-utf8 --force" ;;
