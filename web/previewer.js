@@ -255,6 +255,7 @@
     nubocheck.FS.mkdir(folder);
     nubocheck.FS.chdir(folder);
     document.body.dataset.readyMs = (performance.now() - loading).toFixed(1);
+    document.body.dataset.readyAt = performance.now().toFixed(1);  // from the start of navigation
     $("status").textContent = "Ready: open or drop a NUBO.DAT.";
     document.body.dataset.ready = "yes";
   }, (failure) => {
