@@ -34,7 +34,7 @@ constexpr char style[] = R"(.nubo-year{font-family:system-ui,sans-serif;color:#1
 .nubo-year .m-E{background:#d3edc8}.nubo-year .m-A{background:#f5e6a8}.nubo-year .m-none{color:#777}
 .nubo-year .fails{text-decoration:underline;outline:2px dashed #b00;outline-offset:-2px}
 .nubo-year ul{list-style:none;padding:0;margin:.8rem 0}
-.nubo-year li{margin:.2rem 0}.nubo-year li b{display:inline-block;width:1.4rem;text-align:center}
+.nubo-year li{margin:.2rem 0;padding:0 .3rem;width:fit-content}.nubo-year li b{display:inline-block;width:1.4rem;text-align:center}
 .nubo-year code{font-size:.85rem;white-space:pre-wrap}
 @media print{.nubo-year{max-width:none;font-size:9pt}.nubo-year *{print-color-adjust:exact;-webkit-print-color-adjust:exact}
 .nubo-year .months{grid-template-columns:repeat(4,1fr)}@page{size:landscape;margin:1cm}}
