@@ -12,8 +12,9 @@ add_subdirectory(src/check)
 set(NUBO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set_target_properties(nubocheck PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NUBO_SITE_DIR})
 # One script with the wasm inside (a browser fetches no file:// URL); main is
-# called once per request, the runtime kept between calls.
-target_link_options(nubocheck PRIVATE -Os -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createNubocheck
+# called once per request, the runtime kept between calls; the smallest code
+# and allocator, since each call is short.
+target_link_options(nubocheck PRIVATE -Oz -sMALLOC=emmalloc -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createNubocheck
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=callMain,FS)
 
