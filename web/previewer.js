@@ -87,7 +87,10 @@
     body.replaceChildren();
     const byLine = new Map();
     for (const f of findings) byLine.set(f.line, [...(byLine.get(f.line) || []), f]);
-    splitLines(file.bytes).forEach((line, index) => {
+    const lines = splitLines(file.bytes);
+    // A finding of a line the file lacks (line 1 of an empty file) gets an empty row.
+    while (lines.length < Math.max(0, ...findings.map((f) => f.line))) lines.push({bytes: new Uint8Array(), end: ""});
+    lines.forEach((line, index) => {
       const row = body.insertRow();
       row.id = `line-${index + 1}`;
       const number = document.createElement("th");

@@ -6,7 +6,8 @@
 //   node previewer.test.mjs --site DIR --nubocheck NATIVE --examples DIR --screenshots DIR
 import assert from "node:assert/strict";
 import {spawnSync} from "node:child_process";
-import {existsSync, mkdirSync, readdirSync, readFileSync} from "node:fs";
+import {existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync} from "node:fs";
+import {tmpdir} from "node:os";
 import {createServer} from "node:http";
 import {basename, delimiter, dirname, extname, join} from "node:path";
 import {after, before, describe, test} from "node:test";
@@ -178,15 +179,24 @@ describe("files that are not what nubo reads", () => {
     {name: "empty.dat", bytes: [], says: /This file is empty\. nubo needs at least 3 bytes/},
     {name: "two.dat", bytes: [0x2d, 0x45], says: /holds 2 bytes, fewer than 3/},
     {name: "utf8.dat", bytes: [...Buffer.from("t\r\n-E\r\nECHO 今日は\r\n\x1a\r\n")], says: /UTF-8 text, not Shift-JIS/},
-    {name: "binary.dat", bytes: [0x74, 0x0d, 0x0a, 0x2d, 0x45, 0x0d, 0x0a, 0xa0, 0xfd, 0x85, 0x0d, 0x0a],
-      says: /not Shift-JIS text/},
+    // Bytes that no table maps, one that only CP932's user area has (F040), and a kana (82A0).
+    {name: "binary.dat", bytes: [...Buffer.from("t\r\n-E\r\nECHO "), 0x80, 0x20, 0xa0, 0x20, 0xfd, 0x20, 0x85, 0x40,
+      0x20, 0xf0, 0x40, 0x20, 0x82, 0xa0, 0x0d, 0x0a, 0x1a], says: /not Shift-JIS text/},
   ];
+  const folder = mkdtempSync(join(tmpdir(), "nubo-web-"));
   for (const c of cases)
     test(c.name, async () => {
       const page = await openPage();
       await openFile(page, {name: c.name, mimeType: "application/octet-stream", buffer: Buffer.from(c.bytes)});
       assert.equal(await page.isVisible("#message"), true);
       assert.match(await page.textContent("#message"), c.says);
+      // What the page shows of such bytes is still what the native nubocheck shows.
+      const file = join(folder, c.name);
+      writeFileSync(file, Buffer.from(c.bytes));
+      await page.fill("#date", "2027-01-01");
+      assert.equal(await page.textContent("#show"), nativeRun(file, "show", "--date", "2027-01-01", "--utf8"));
+      const findings = JSON.parse(nativeRun(file, "lint", "--json")).map((f) => f.code);
+      assert.deepEqual(await page.$$eval(".finding", (items) => items.map((p) => p.dataset.code)), findings);
       await page.screenshot({path: join(screenshots, "message-" + c.name + ".png")});
       assert.deepEqual(page.failures, []);
       await page.close();
