@@ -34,8 +34,6 @@ Answer ask(bool mayWrite) {
     }
 }
 
-constexpr char editUsage[] = "edit: usage: nubocheck edit [--no-terminal] [FILE]";
-
 }  // namespace
 
 int runEdit(int argc, char** argv) {

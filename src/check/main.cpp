@@ -30,8 +30,8 @@ using namespace nubo::check;
 constexpr char usage[] =
     "usage: nubocheck lint [--json] [FILE]\n"
     "       nubocheck show [--date YYYY-MM-DD] [--grph] [-E|-@] [--json] [--utf8] [FILE]\n"
-    "       nubocheck year [--color=WHEN] [YEAR] [FILE]\n"
-    "       nubocheck next [-n N] [--from YYYY-MM-DD] [--grph] [--color=WHEN] [FILE]\n"
+    "       nubocheck year [--color=WHEN | --html] [YEAR] [FILE]\n"
+    "       nubocheck next [-n N] [--from YYYY-MM-DD] [--grph] [--color=WHEN] [--utf8] [FILE]\n"
     "       nubocheck days [--color=WHEN] FROM TO [FILE]\n"
     "       nubocheck edit [--no-terminal] [FILE]\n"
     "       nubocheck convert --to-dat|--to-utf8 [--force] [IN [OUT]]\n"
@@ -54,11 +54,13 @@ constexpr char help[] =
     "      --utf8              show Shift-JIS text as UTF-8 (default: on a UTF-8 terminal)\n"
     "  year [YEAR] [FILE]  a calendar of YEAR (default: this year), each day marked by\n"
     "                the section that wins it; today reversed when coloured\n"
+    "      --html              the calendar as a standalone, printable HTML page\n"
     "  next [FILE]   for each key line, the next days its section wins (or why never),\n"
     "                with its line and the first line it writes to NUBO.BAT\n"
     "      -n N                N days per key (default 3)\n"
     "      --from YYYY-MM-DD   from this day on (default: today)\n"
     "      --grph              as if the GRPH key were held\n"
+    "      --utf8              show Shift-JIS text as UTF-8 (default: on a UTF-8 terminal)\n"
     "  days FROM TO [FILE]  one line per day from FROM to TO (YYYY-MM-DD): the day,\n"
     "                the winning key and line, how the run ends, the first line written\n"
     "      --color=WHEN        (year, next, days) auto, always or never; auto: on a\n"
@@ -209,8 +211,10 @@ int runShow(const std::vector<std::string>& args) {
 }
 
 int runYear(std::vector<std::string> args) {
-    static const option longOptions[] = {{"color", required_argument, nullptr, 'c'}, {nullptr, 0, nullptr, 0}};
+    static const option longOptions[] = {
+        {"color", required_argument, nullptr, 'c'}, {"html", no_argument, nullptr, 'h'}, {nullptr, 0, nullptr, 0}};
     ColourMode mode = ColourMode::automatic;
+    bool html = false;
     std::vector<char*> argv{const_cast<char*>("year")};
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -218,6 +222,10 @@ int runYear(std::vector<std::string> args) {
     ::optind = 1;
     int argc = static_cast<int>(argv.size()) - 1;
     for (int c; (c = ::getopt_long(argc, argv.data(), "", longOptions, nullptr)) != -1;) {
+        if (c == 'h') {
+            html = true;
+            continue;
+        }
         std::optional<ColourMode> m = c == 'c' ? parseColourMode(::optarg) : std::nullopt;
         if (!m)
             usageError(c == 'c' ? "year: --color takes auto, always or never" : "year: " + unknownOption(argv.data()));
@@ -245,7 +253,8 @@ int runYear(std::vector<std::string> args) {
         name = args[i++];
     }
     if (i < args.size()) usageError("year: too many arguments");
-    std::cout << yearView(readExistingData(name), year, colourWanted(mode), localToday());
+    const std::string bytes = readExistingData(name);
+    std::cout << (html ? yearHtml(bytes, year, name) : yearView(bytes, year, colourWanted(mode), localToday()));
     return 0;
 }
 

@@ -13,15 +13,17 @@
 namespace nubo::check {
 
 int runNext(int argc, char** argv) {
-    enum Option { from = 1, grph, colour };
+    enum Option { from = 1, grph, colour, utf8Text };
     static const option longOptions[] = {{"from", required_argument, nullptr, from},
                                          {"grph", no_argument, nullptr, grph},
                                          {"color", required_argument, nullptr, colour},
+                                         {"utf8", no_argument, nullptr, utf8Text},
                                          {nullptr, 0, nullptr, 0}};
     int count = 3;
     Date start = localToday();
     bool held = false;
     ColourMode mode = ColourMode::automatic;
+    bool utf8 = terminalIsUtf8();
     ::opterr = 0;
     ::optind = 1;
     for (int c; (c = ::getopt_long(argc, argv, ":n:", longOptions, nullptr)) != -1;) {
@@ -38,6 +40,8 @@ int runNext(int argc, char** argv) {
             start = *date;
         } else if (c == grph) {
             held = true;
+        } else if (c == utf8Text) {
+            utf8 = true;
         } else if (c == colour) {
             std::optional<ColourMode> m = parseColourMode(value);
             if (!m) usageError("next: --color takes auto, always or never");
@@ -53,7 +57,7 @@ int runNext(int argc, char** argv) {
     const std::string bytes = readExistingData(name);
     const std::string* data = &bytes;
     const Presentation look = presentation(mode);
-    const bool coloured = look.coloured, utf8 = look.utf8;
+    const bool coloured = look.coloured;
     const std::string& today = look.today;
     DataFile file(*data);
     if (data->size() < 3) {

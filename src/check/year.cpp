@@ -51,18 +51,16 @@ std::string trimRight(std::string text) {
 
 }  // namespace
 
-std::string yearView(std::string_view bytes, int year, bool colour, std::optional<Date> today) {
-    bool valid = bytes.size() >= 3;
-    DataFile file{std::string(valid ? bytes : std::string_view())};
-
-    // Which key wins each day, by the core's own lookup, and whether the copy
-    // of that section ends in a run-time error.
-    std::map<std::int32_t, bool> fails;
-    std::vector<std::vector<const KeyLine*>> winner(13, std::vector<const KeyLine*>(32, nullptr));
-    std::map<const KeyLine*, int> used;
+YearDays::YearDays(std::string_view bytes, int y)
+    : year(y),
+      valid(bytes.size() >= 3),
+      file(std::string(valid ? bytes : std::string_view())),
+      winner(13, std::vector<const KeyLine*>(32, nullptr)),
+      alternate(nullptr),
+      alternateFails(false) {
+    if (!valid) return;
     for (int month = 1; month <= 12; ++month)
         for (int day = 1; day <= daysInMonth(year, month); ++day) {
-            if (!valid) continue;
             std::int32_t start = lookUp(file.buffer(), todayFor(Date{year, month, day}), false);
             if (start == 0) {
                 ++used[nullptr];
@@ -73,7 +71,29 @@ std::string yearView(std::string_view bytes, int year, bool colour, std::optiona
             ++used[key];
             if (!fails.count(start)) fails[start] = walkSection(file.buffer(), start).failed();
         }
-    auto failing = [&](const KeyLine* key) { return key != nullptr && fails[key->start]; };
+    std::int32_t held = lookUp(file.buffer(), todayFor(Date{year, 1, 1}), true);
+    alternate = held == 0 ? nullptr : file.keyBehind(held);
+    alternateFails = alternate != nullptr && walkSection(file.buffer(), held).failed();
+}
+
+bool YearDays::failing(const KeyLine* key) const {
+    auto found = key == nullptr ? fails.end() : fails.find(key->start);
+    return found != fails.end() && found->second;
+}
+
+std::string YearDays::usage(const KeyLine& key) const {
+    int days = used.count(&key) ? used.at(&key) : 0;
+    return key.key + " (line " + std::to_string(key.line) + ", " + std::to_string(days) +
+           (days == 1 ? " day" : " days") + (failing(&key) ? ", ends in run-time error 5" : "") + ")";
+}
+
+std::string yearView(std::string_view bytes, int year, bool colour, std::optional<Date> today) {
+    YearDays days(bytes, year);
+    const DataFile& file = days.file;
+    bool valid = days.valid;
+    auto& used = days.used;
+    auto failing = [&](const KeyLine* key) { return days.failing(key); };
+    const auto& winner = days.winner;
 
     auto paint = [&](const std::string& text, const std::string& sgr) {
         return colour ? "\x1b[" + sgr + "m" + text + "\x1b[0m" : text;
@@ -127,10 +147,7 @@ std::string yearView(std::string_view bytes, int year, bool colour, std::optiona
     for (SectionKind kind : dateKeyOrder) {
         std::string keys;
         for (const KeyLine& key : file.keys())
-            if (key.kind == kind && used.count(&key))
-                keys += (keys.empty() ? "" : ", ") + key.key + " (line " + std::to_string(key.line) + ", " +
-                        std::to_string(used[&key]) + (used[&key] == 1 ? " day" : " days") +
-                        (failing(&key) ? ", ends in run-time error 5" : "") + ")";
+            if (key.kind == kind && used.count(&key)) keys += (keys.empty() ? "" : ", ") + days.usage(key);
         if (keys.empty()) continue;
         Mark mark = markFor(&*std::find_if(file.keys().begin(), file.keys().end(),
                                            [&](const KeyLine& k) { return k.kind == kind && used.count(&k); }));
@@ -142,14 +159,12 @@ std::string yearView(std::string_view bytes, int year, bool colour, std::optiona
         out += paint(".  none      ", markFor(nullptr).colour) + "  " + std::to_string(used[nullptr]) +
                (used[nullptr] == 1 ? " day" : " days") + ": no section applies, nubo prints its no-data message\n";
     bool anyFailing = false;
-    for (const auto& [start, failed] : fails) anyFailing = anyFailing || failed;
+    for (const auto& [start, failed] : days.fails) anyFailing = anyFailing || failed;
     if (anyFailing) out += paint("a small letter", "4") + ": that day's run ends in run-time error 5\n";
     if (thisYear && colour) out += paint("today", "7") + ": " + formatDate(*today) + "\n";
-    std::int32_t alternate = lookUp(file.buffer(), todayFor(Date{year, 1, 1}), true);
-    const KeyLine* alt = alternate == 0 ? nullptr : file.keyBehind(alternate);
-    if (alt != nullptr)
+    if (const KeyLine* alt = days.alternate)
         out += "While GRPH is held: the alternate section " + alt->key + " (line " + std::to_string(alt->line) + ")" +
-               (walkSection(file.buffer(), alternate).failed() ? ", ends in run-time error 5" : "") + "\n";
+               (days.alternateFails ? ", ends in run-time error 5" : "") + "\n";
     else
         out += "While GRPH is held: no alternate section, nubo prints its no-data message\n";
     return out;

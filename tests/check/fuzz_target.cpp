@@ -1,5 +1,5 @@
 // Bad input never crashes nubocheck: any bytes as the data file, through lint,
-// show, the year view and edit's conversion; and the line-by-line account of show always agrees
+// show, the year view (text and HTML) and edit's conversion; and the line-by-line account of show always agrees
 // with the run through nubo's core. libFuzzer's entry point; fuzz_driver.cpp
 // feeds it seeded random inputs where libFuzzer is not at hand.
 #include <cstdint>
@@ -66,5 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(back.bytes == expected, "edit's text does not convert back byte for byte");
     }
     if (choice % 16 == 5) require(!yearView(bytes, 2024 + static_cast<int>(choice % 4), false).empty(), "no year");
+    if (choice % 16 == 6)
+        require(yearHtml(bytes, 2024 + static_cast<int>(choice % 4), "F").find("</html>") != std::string::npos,
+                "no HTML year");
     return 0;
 }

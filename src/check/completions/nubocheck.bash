@@ -16,8 +16,8 @@ _nubocheck() {
     case ${words[1]} in
         lint) options="--json" ;;
         show) options="--date --grph -E -@ --json --utf8" ;;
-        year) options="--color=" ;;
-        next) options="-n --from --grph --color=" ;;
+        year) options="--color= --html" ;;
+        next) options="-n --from --grph --color= --utf8" ;;
         days) options="--color=" ;;
         edit) options="--no-terminal" ;;
         convert) options="--to-dat --to-utf8 --force" ;;
