@@ -147,4 +147,17 @@ void PseudoTerminal::reap() {
     if (!exited_ && ::waitpid(child_, &status_, WNOHANG) == child_) exited_ = true;
 }
 
+std::string withoutEscapes(const std::string& raw) {
+    std::string out;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\x1b' && i + 1 < raw.size() && raw[i + 1] == '[') {
+            i += 2;
+            while (i < raw.size() && !(raw[i] >= '@' && raw[i] <= '~')) ++i;
+        } else if (raw[i] != '\r') {
+            out.push_back(raw[i]);
+        }
+    }
+    return out;
+}
+
 }  // namespace nubo::testing

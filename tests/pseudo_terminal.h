@@ -69,4 +69,8 @@ private:
     termios settingsAtStart_{};
 };
 
+// What a terminal shows of the bytes a program wrote: without the escape
+// sequences (ESC [ ... final byte) and carriage returns.
+std::string withoutEscapes(const std::string& raw);
+
 }  // namespace nubo::testing

@@ -26,13 +26,7 @@ int main() {
     if (held == INVALID_HANDLE_VALUE) return 120;
 
     STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION child{};
-    if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child))
-        return 122;
-    ::WaitForSingleObject(child.hProcess, INFINITE);
-    DWORD code = 123;
-    ::GetExitCodeProcess(child.hProcess, &code);
+    int code = nubo::testing::runAndWait(command, startup);
     ::CloseHandle(held);
-    return static_cast<int>(code);
+    return code;
 }

@@ -52,19 +52,10 @@ int main() {
     std::string which;
     const char* line = skipWord(nubo::platform::behindProgramName(::GetCommandLineA()), &which);
     if (which == "show") return show();
-    std::string command = line;
-
     STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = which == "in" ? nullptr : ::GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = which == "out" ? nullptr : ::GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = which == "err" ? nullptr : ::GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION child{};
-    if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child))
-        return 122;
-    ::WaitForSingleObject(child.hProcess, INFINITE);
-    DWORD code = 123;
-    ::GetExitCodeProcess(child.hProcess, &code);
-    return static_cast<int>(code);
+    return nubo::testing::runAndWait(line, startup);
 }

@@ -256,19 +256,7 @@ std::string onConsole(const TempFolder& folder, const Arguments& arguments, cons
     return terminal.output;
 }
 
-// The text without the console's escape sequences and carriage returns.
-std::string shown(const std::string& raw) {
-    std::string out;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\x1b' && i + 1 < raw.size() && raw[i + 1] == '[') {
-            i += 2;
-            while (i < raw.size() && !(raw[i] >= '@' && raw[i] <= '~')) ++i;
-        } else if (raw[i] != '\r') {
-            out.push_back(raw[i]);
-        }
-    }
-    return out;
-}
+std::string shown(const std::string& raw) { return testing::withoutEscapes(raw); }
 
 // edit on Wine's console: the console is the terminal edit wants, and the
 // editor started through cmd.exe shares it.

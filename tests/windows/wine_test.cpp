@@ -267,19 +267,7 @@ public:
     int exitCode(int milliseconds) { return terminal_.end(milliseconds).value_or(-1); }
     // What the terminal received, without the console's escape sequences and
     // carriage returns.
-    std::string shown() const {
-        const std::string& raw = terminal_.output;
-        std::string out;
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '\x1b' && i + 1 < raw.size() && raw[i + 1] == '[') {
-                i += 2;
-                while (i < raw.size() && !(raw[i] >= '@' && raw[i] <= '~')) ++i;
-            } else if (raw[i] != '\r') {
-                out.push_back(raw[i]);
-            }
-        }
-        return out;
-    }
+    std::string shown() const { return testing::withoutEscapes(terminal_.output); }
 
 private:
     static std::vector<std::string> commandFor(const std::string& line) {
