@@ -53,7 +53,7 @@
       return "";
     } catch (e) {
       return "This file is not Shift-JIS text: some of its bytes are no Shift-JIS character. nubo copies " +
-        "them as they are; below they are shown as \\x escapes.";
+        "them as they are; in the lines below each such byte shows as \uFFFD.";
     }
   }
 

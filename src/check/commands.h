@@ -9,6 +9,7 @@
 #include "check/calendar.h"
 #include "check/check_system.h"
 #include "check/data_read.h"
+#include "check/lint.h"
 #include "check/text.h"
 
 namespace nubo::check {
@@ -40,6 +41,10 @@ struct Presentation {
     bool utf8;
 };
 Presentation presentation(ColourMode mode);
+
+// What lint takes from here and now: this year, and whether the terminal
+// shows Shift-JIS as UTF-8 (main.cpp).
+LintOptions lintOptionsHere();
 
 // "unknown option -x" for what getopt_long has just refused.
 std::string unknownOption(char** argv);

@@ -52,7 +52,7 @@ int runConvert(int argc, char** argv) {
     }
     bool wrong = false;
     if (direction == toDat)
-        for (const Finding& f : lint(result.bytes)) {
+        for (const Finding& f : lint(result.bytes, lintOptionsHere())) {
             std::cerr << formatFinding(shownOut, f) << "\n";
             wrong = wrong || f.error;
         }

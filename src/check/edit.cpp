@@ -100,7 +100,7 @@ int runEdit(int argc, char** argv) {
             // Editors end the last line; an end mark that closed the file stays the last byte.
             if (bareEnd && written.bytes.ends_with("\r\n\x1a\r\n")) written.bytes.resize(written.bytes.size() - 2);
             bool wrong = false;
-            for (const Finding& f : lint(written.bytes)) {
+            for (const Finding& f : lint(written.bytes, lintOptionsHere())) {
                 std::cerr << formatFinding(name, f) << "\n";
                 wrong = wrong || f.error;
             }

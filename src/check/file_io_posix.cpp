@@ -44,12 +44,23 @@ bool replaceFile(const std::string& name, const std::string& bytes, std::string&
     std::string target = name;
     char resolved[PATH_MAX];
     struct stat link;
-    if (::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::realpath(name.c_str(), resolved) != nullptr)
+    if (::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        // The link is followed; one that leads nowhere is not replaced by a file of its own.
+        if (::realpath(name.c_str(), resolved) == nullptr) {
+            error = "a symbolic link to a file that does not exist";
+            return false;
+        }
         target = resolved;
+    }
     struct stat old;
     bool existed = ::stat(target.c_str(), &old) == 0;
     if (existed && !S_ISREG(old.st_mode)) {
         error = "not a plain file";
+        return false;
+    }
+    // A file the user may not write stays as it is, though its folder would let a new one take its place.
+    if (existed && ::access(target.c_str(), W_OK) != 0) {
+        error = std::string("it may not be written: ") + std::strerror(errno);
         return false;
     }
     std::size_t slash = target.rfind('/');
@@ -72,7 +83,7 @@ bool replaceFile(const std::string& name, const std::string& bytes, std::string&
         if (ok) done += static_cast<std::size_t>(n);
     }
     if (ok && existed && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) error.clear();  // only where we may give it away
+        (void)!::fchown(fd, old.st_uid, old.st_gid);  // only where we may give it away
     ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     int saved = errno;
     ok = ::close(fd) == 0 && ok;

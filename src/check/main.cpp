@@ -99,6 +99,13 @@ Presentation nubo::check::presentation(ColourMode mode) {
     return Presentation{colourWanted(mode), formatDate(localToday()), terminalIsUtf8()};
 }
 
+LintOptions nubo::check::lintOptionsHere() {
+    LintOptions options;
+    options.year = localToday().year;
+    options.utf8 = terminalIsUtf8();
+    return options;
+}
+
 std::string nubo::check::unknownOption(char** argv) {
     return "unknown option " +
            (::optopt != 0 ? std::string("-") + static_cast<char>(::optopt) : std::string(argv[::optind - 1]));
@@ -151,9 +158,8 @@ int runLint(const std::vector<std::string>& args) {
         if (!names.empty()) missingFile(name, read);
         found = missingDataFile(read.state == DataState::danglingLink);
     } else {
-        LintOptions options;
-        options.year = localToday().year;
-        options.utf8 = json || terminalIsUtf8();  // JSON is UTF-8 text
+        LintOptions options = lintOptionsHere();
+        options.utf8 = options.utf8 || json;  // JSON is UTF-8 text
         options.fileSize = read.statSize;
         found = lint(read.bytes, options);
     }

@@ -276,6 +276,51 @@ TEST(Edit, ShowsTheFileAsUtf8AndKeepsItWhenNothingChangesOrTheEditorFails) {
     EXPECT_EQ(folder.read("rounds"), "1\n");  // the editor was not started again
 }
 
+// What edit may not replace stays as it is, and the edited text is kept: a
+// link that leads nowhere (a file of its own would take the link's place), a
+// file the user may not write (though the folder would let a new one in).
+TEST(Edit, LeavesALinkToNothingAndAFileItMayNotWrite) {
+    EditFolder folder;
+    folder.write("text.1", good);
+    std::filesystem::create_symlink("gone.dat", folder / "link.dat");
+    BinaryRun dangling = run(folder, "edit --no-terminal link.dat", folder.visual());
+    EXPECT_EQ(dangling.exitCode, 2) << dangling.output;
+    EXPECT_NE(dangling.output.find("a symbolic link to a file that does not exist"), std::string::npos)
+        << dangling.output;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.dat"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "gone.dat"));
+
+    folder.write("text.2", good);
+    ::chmod((folder / "NUBO.DAT").c_str(), 0444);
+    BinaryOptions options = folder.visual();
+    options.args = {"edit", "--no-terminal"};
+    options.errorsToOutput = true;
+    options.env.emplace("NO_COLOR", "");
+    options.unsetEnv = {"EDITOR"};
+    std::string program = NUBOCHECK_BINARY;
+    if (::geteuid() == 0) {  // root may write any file: the user who may not is nobody
+        ::chmod(folder.path().c_str(), 0777);
+        ::chmod((folder / "editor.sh").c_str(), 0644);
+        options.asUser = testing::nobody;
+        program = testing::reachableCopy(NUBOCHECK_BINARY);
+    }
+    BinaryRun readOnly = testing::runProgram(folder, program, options);
+    EXPECT_EQ(readOnly.exitCode, 2) << readOnly.output;
+    EXPECT_NE(readOnly.output.find("it may not be written"), std::string::npos) << readOnly.output;
+    EXPECT_EQ(folder.read("NUBO.DAT"), example);
+    EXPECT_EQ(modeOf(folder / "NUBO.DAT"), 0444u);
+}
+
+// The findings edit and convert show speak of this year, as lint's do.
+TEST(Convert, FindingsOfThisYear) {
+    TempFolder folder;
+    folder.write("leap.txt", "t\n-MD0229\nx\n-E\ny\n");
+    BinaryRun r = run(folder, "convert --to-dat leap.txt leap.dat", onDate("2029-03-01"));
+    BinaryRun lint = run(folder, "lint leap.dat", onDate("2029-03-01"));
+    EXPECT_NE(r.output.find("2032"), std::string::npos) << r.output;
+    EXPECT_NE(lint.output.find("2032"), std::string::npos) << lint.output;
+}
+
 TEST(Edit, AsksOnAnErrorAndDoesAsTold) {
     struct Row {
         const char* label;
