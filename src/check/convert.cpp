@@ -50,6 +50,10 @@ int runConvert(int argc, char** argv) {
                   << "\n";
         return 1;
     }
+    if (result.endMarkAdded)
+        std::cerr << "nubocheck: the text has no end-mark line: one is put behind its last line, so that the last "
+                     "section ends there"
+                  << "\n";
     bool wrong = false;
     if (direction == toDat)
         for (const Finding& f : lint(result.bytes, lintOptionsHere())) {

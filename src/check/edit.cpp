@@ -97,6 +97,10 @@ int runEdit(int argc, char** argv) {
                       << "\n";
             answer = ask(false);
         } else {
+            if (written.endMarkAdded)
+                std::cerr << "nubocheck: the text has no end-mark line: one is put behind its last line, so that the "
+                             "last section ends there"
+                          << "\n";
             // Editors end the last line; an end mark that closed the file stays the last byte.
             if (bareEnd && written.bytes.ends_with("\r\n\x1a\r\n")) written.bytes.resize(written.bytes.size() - 2);
             bool wrong = false;

@@ -135,6 +135,7 @@ Conversion dataBytes(std::string_view text) {
         if (pieces[i].ended) out.bytes += "\r\n";
     }
     if (!endMarked && !pieces.empty()) {
+        out.endMarkAdded = true;
         if (pieces.back().ended) {
             out.bytes += endMark;
         } else {

@@ -16,6 +16,7 @@ struct Conversion {
     int line = 0;  // where it was refused (1-based), else 0
     int column = 0;
     std::string why;
+    bool endMarkAdded = false;  // the text had no end-mark line: one was put behind its last line
     bool refused() const { return line != 0; }
 };
 

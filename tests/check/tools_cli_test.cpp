@@ -227,7 +227,9 @@ TEST(Edit, WritesBackAsShiftJisWithCrLfAndTheEndMark) {
     folder.write("text.1", good);
     BinaryRun r = run(folder, "edit --no-terminal", folder.visual());
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(r.output, "nubocheck: NUBO.DAT written\n");
+    EXPECT_EQ(r.output,
+              "nubocheck: the text has no end-mark line: one is put behind its last line, so that the last section "
+              "ends there\nnubocheck: NUBO.DAT written\n");
     EXPECT_EQ(folder.read("NUBO.DAT"), "t\r\n-E\r\nECHO \x82\xa2\r\n\x1a");
     EXPECT_EQ(modeOf(folder / "NUBO.DAT"), 0640u);
     EXPECT_EQ(folder.read("modes.1"), "600\n700\n");  // a private copy in a private folder
