@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,6 +174,13 @@ TEST(HostileEnvironment, AUmaskWithoutWriteBits) {
         EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
         auto again = runNubo(folder, options);
         EXPECT_EQ(again.output, texts::banner + ((st.st_mode & 0222) == 0 ? report75 : "")) << std::oct << mask;
+
+        // Through a link to a file not there yet: the file this run creates where it points is its own too.
+        TempFolder linked;
+        linked.write("NUBO.DAT", "t\r\n-E\r\nECHO x\r\n\x1a");
+        std::filesystem::create_symlink("target.bat", linked / "NUBO.BAT");
+        EXPECT_EQ(runNubo(linked, options).output, texts::banner) << std::oct << mask;
+        EXPECT_EQ(linked.read("target.bat"), "\r\nECHO x\r\n") << std::oct << mask;
     }
 }
 

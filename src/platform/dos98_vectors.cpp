@@ -62,6 +62,7 @@ void giveBackAtExit() {
     if (!taken) return;
     setVector(stopVector, dos98FoundStop);
     display::giveGraphicsVectorsBack();
+    dos(0x3301, 0, 0, breakFound ? 1 : 0);  // the system's setting: DOS does not restore it at exit, as it does 23h/24h
 }
 
 }  // namespace nubo::platform::vectors

@@ -170,7 +170,11 @@ OpenResult openForWriting(const char* name) {
         int fd = ::open(name, flags | O_NOFOLLOW);
         if (fd < 0 && errno == ELOOP) {
             if (!mayFollowLink(name)) return {-1, Fault::accessDenied};
-            fd = ::open(name, flags | O_CREAT, 0666);  // a dangling link's file is created where it points
+            fd = ::open(name, flags);
+            if (fd < 0 && errno == ENOENT) {
+                fd = ::open(name, flags | O_CREAT, 0666);  // a dangling link's file is created where it points
+                created = fd >= 0;
+            }
         } else if (fd < 0 && errno == ENOENT) {
             fd = ::open(name, flags | O_CREAT | O_EXCL, 0666);
             if (fd < 0 && errno == EEXIST) continue;
