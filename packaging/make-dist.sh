@@ -61,7 +61,10 @@ cp "$src/packaging/debian/lintian-overrides" "$deb/usr/share/lintian/overrides/n
 mkdir -p "$work/shlibs/debian" "$deb/DEBIAN"
 echo "Source: nubo" >"$work/shlibs/debian/control"
 depends=$(cd "$work/shlibs" && dpkg-shlibdeps -O "$deb/usr/bin/nubo" "$deb/usr/bin/nubocheck" | sed -n 's/^shlibs:Depends=//p')
-size=$(du -sk --apparent-size "$deb/usr" | cut -f1)
+# As dpkg-gencontrol counts it: each file's size in KiB rounded up, one per folder,
+# so that the figure does not depend on the file system the package is built on.
+size=$( (cd "$deb" && find usr -type f -printf '%s\n' && find usr -type d -printf '1024\n') |
+  awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')
 sed -e "s/@VERSION@/$version-$revision/" -e "s/@SIZE@/$size/" -e "s/@DEPENDS@/$depends/" \
   "$src/packaging/debian/control" >"$deb/DEBIAN/control"
 (cd "$deb" && find usr -type f | sort | xargs md5sum >DEBIAN/md5sums)
@@ -72,6 +75,9 @@ dpkg-deb --root-owner-group -Zxz --build "$deb" "$dist/nubo_${version}-${revisio
 tree=nubo-$version-linux-x86_64
 mkdir "$work/$tree"
 cp -a "$deb/usr/." "$work/$tree/"
+# Debian's own bookkeeping stays in the .deb; the licence text comes as it is.
+rm -r "$work/$tree/share/lintian" "$work/$tree/share/doc/nubo/changelog.Debian.gz"
+cp "$src/LICENSE" "$work/$tree/share/doc/nubo/LICENSE"
 stamp "$work/$tree"
 tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" --format=gnu -cf - "$tree" |
   gzip -9n >"$dist/$tree.tar.gz"

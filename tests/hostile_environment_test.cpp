@@ -118,9 +118,12 @@ TEST(HostileEnvironment, ASignalFromTheCommandEndsTheRunBehindIt) {
 TEST(HostileEnvironment, ASecondRunInTheFolderIsHeldOff) {
     TempFolder folder;
     const std::string lines = manyLines();
-    folder.write("NUBO.DAT", "t\r\n-E\r\n" + lines +
-                                 "-S [ -e waiting ] || { touch waiting; while [ ! -e go ]; do sleep 0.01; done; }\r\n"
-                                 "ECHO last\r\n\x1a");
+    folder.write(
+        "NUBO.DAT",
+        "t\r\n-E\r\n" + lines +
+            "-S [ -e waiting ] || { touch waiting; i=0; while [ ! -e go ] && [ $((i+=1)) -lt 3000 ]; do sleep 0.01; "
+            "done; }\r\n"
+            "ECHO last\r\n\x1a");
     testing::StartedProcess first = startNubo(folder);
     ASSERT_TRUE(waitForFile(folder, "waiting"));
     BinaryOptions other;

@@ -233,7 +233,7 @@ TEST(Cli, ColourAndUtf8OnlyOnATerminal) {
     };
     for (const Row& row : rows)
         for (std::string colour : {"", "--color=auto", "--color=always", "--color=never"}) {
-            std::vector<std::string> arguments = {"year", "2027", file};
+            std::vector<std::string> arguments = {"year", "2001", file};  // never this year: no day reversed
             if (!colour.empty()) arguments.insert(arguments.begin() + 1, colour);
             std::string out = row.terminal ? onTerminal(folder, arguments, row.set, row.unset)
                                            : check(folder, arguments, row.set, row.unset).output;

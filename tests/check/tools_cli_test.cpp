@@ -106,7 +106,7 @@ TEST(Next, ExactOutput) {
               "2026-12-21 Mon  -D1  line 2  error 5 (a line without end)  x\n");
     folder.write("tiny.dat", "ab");
     EXPECT_EQ(run(folder, "days 2026-12-21 2026-12-21 tiny.dat").output, "2026-12-21 Mon  -  invalid-file message\n");
-    EXPECT_EQ(run(folder, "days --color=always 2026-12-25 2026-12-25").output,
+    EXPECT_EQ(run(folder, "days --color=always 2026-12-25 2026-12-25", onDate("2026-12-20")).output,
               "2026-12-25 Fri  \x1b[31m-MD1225\x1b[0m  line 2  next key line  ECHO Christmas\n");
     // Today reversed, on the faked day.
     const BinaryOptions christmas = onDate("2026-12-25");
@@ -416,7 +416,8 @@ TEST(Completion, InstalledAndCompletingInBashAndZsh) {
     // Completes a line, then has the shell echo it: the line as completed.
     auto complete = [](testing::PseudoTerminal& shell, const std::string& typed, const std::string& completed) {
         shell.type(typed + "\t");
-        shell.stillRunsAfter(300);
+        // The completion drawn before the next keys, so that a slow shell does not take them as typed ahead.
+        shell.waitFor(completed.substr(completed.rfind(' ') + 1), 5000);
         shell.type(
             "\x01"
             "echo \n");

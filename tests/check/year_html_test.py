@@ -11,6 +11,7 @@ the same mark as that day in `nubocheck year` for the same file and year.
 import calendar
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -51,6 +52,7 @@ def text_marks(view, year):
 class YearHtml(unittest.TestCase):
     def cases(self):
         folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
         leap, short = os.path.join(folder, "leap.dat"), os.path.join(folder, "short.dat")
         for path, data in ((leap, LEAP_YEAR_DATA), (short, b"ab")):
             with open(path, "wb") as out:

@@ -10,6 +10,7 @@ failed=0 passed=0
 for text in "$2"/*/NUBO.txt; do
   folder=$(dirname "$text")
   made=$(mktemp)
+  trap 'rm -f "$made" "${converted:-}"' EXIT
   awk 'NR == 1 { sub(/^\xEF\xBB\xBF/, "") } { sub(/\r$/, ""); printf "%s\r\n", $0 } END { printf "\032\r\n" }' \
     "$text" | iconv -f UTF-8 -t CP932 >"$made"
   converted=$(mktemp)

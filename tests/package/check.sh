@@ -40,15 +40,15 @@ done
 test -f "$tmp/deb/usr/share/bash-completion/completions/nubocheck"
 test -f "$tmp/deb/usr/share/zsh/vendor-completions/_nubocheck"
 
-echo "-- the tar.gz holds the .deb's files"
+echo "-- the tar.gz holds the .deb's files, but Debian's bookkeeping, and the licence"
 tar -C "$tmp" -xzf "$dist/nubo-1.02-linux-x86_64.tar.gz"
-diff -r "$tmp/deb/usr" "$tmp/nubo-1.02-linux-x86_64"
+diff -r -x lintian -x changelog.Debian.gz -x LICENSE "$tmp/deb/usr" "$tmp/nubo-1.02-linux-x86_64"
+cmp "$src/LICENSE" "$tmp/nubo-1.02-linux-x86_64/share/doc/nubo/LICENSE"
+test ! -e "$tmp/nubo-1.02-linux-x86_64/share/lintian"
 
 echo "-- the zip under Wine: nubo.exe and nubocheck.exe on the Windows example"
 unzip -q "$dist/nubo-1.02-win64.zip" -d "$tmp/win"
-expected="nubo.exe README.txt LICENSE.txt NUBO.DAT"
-# nubocheck.exe belongs in the zip as soon as the Windows build has it.
-grep -q 'nubocheck\.exe$' "$build/windows/zip-programs.txt" && expected="nubo.exe nubocheck.exe README.txt LICENSE.txt NUBO.DAT"
+expected="nubo.exe nubocheck.exe README.txt LICENSE.txt NUBO.DAT"
 [ "$(unzip -Z1 "$dist/nubo-1.02-win64.zip" | tr '\n' ' ')" = "$expected " ] || fail "the zip holds $(unzip -Z1 "$dist/nubo-1.02-win64.zip" | tr '\n' ' ')"
 for text in README.txt LICENSE.txt NUBO.DAT; do
   python3 -c 'import sys; b = open(sys.argv[1], "rb").read(); sys.exit(b.count(b"\n") != b.count(b"\r\n") or b.count(b"\r") != b.count(b"\r\n"))' \

@@ -6,7 +6,7 @@
 //   node previewer.test.mjs --site DIR --nubocheck NATIVE --examples DIR --screenshots DIR
 import assert from "node:assert/strict";
 import {spawnSync} from "node:child_process";
-import {existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync} from "node:fs";
+import {existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {createServer} from "node:http";
 import {basename, delimiter, dirname, extname, join} from "node:path";
@@ -184,6 +184,7 @@ describe("files that are not what nubo reads", () => {
       0x20, 0xf0, 0x40, 0x20, 0x82, 0xa0, 0x0d, 0x0a, 0x1a], says: /not Shift-JIS text/},
   ];
   const folder = mkdtempSync(join(tmpdir(), "nubo-web-"));
+  after(() => rmSync(folder, {recursive: true, force: true}));
   for (const c of cases)
     test(c.name, async () => {
       const page = await openPage();
