@@ -179,11 +179,7 @@
   function open(name, bytes) {
     const started = performance.now();
     const shown = name.split(/[\\/]/).pop() || "NUBO.DAT";
-    try {
-      nubocheck.FS.unlink(`${folder}/${file ? argName() : ""}`);
-    } catch (e) {
-      // nothing to remove
-    }
+    if (file) nubocheck.FS.unlink(`${folder}/${argName()}`);  // the file opened before
     file = {name: shown, bytes};
     nubocheck.FS.writeFile(`${folder}/${argName()}`, bytes);
     say(warningFor(bytes));

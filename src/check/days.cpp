@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
 #include <string>
 
 #include "check/commands.h"
@@ -34,25 +35,26 @@ int runDays(int argc, char** argv) {
     if (formatDate(*to) < formatDate(*from)) usageError("days: TO lies before FROM");
     std::string name = operands == 3 ? argv[::optind + 2] : "NUBO.DAT";
     const std::string bytes = readExistingData(name);
-    const std::string* data = &bytes;
     const Presentation look = presentation(mode);
     const bool coloured = look.coloured, utf8 = look.utf8;
     const std::string& today = look.today;
-    DataFile file(*data);
+    DataFile file(bytes);
     Winners winners(file, false);
 
+    // What a day shows but its date depends only on the lookup's result: made once for each.
     struct Row {
-        std::string cells[4];  // date and weekday, key, line, end
+        std::string cells[4];  // date and weekday (filled per day), key, line, end
         std::string first;
         const char* colour;
     };
-    auto rowFor = [&](const Date& day) {
+    std::map<std::int32_t, Row> byStart;
+    auto rowFor = [&](std::int32_t start) -> const Row& {
+        auto made = byStart.find(start);
+        if (made != byStart.end()) return made->second;
         Row row;
-        row.cells[0] = formatDate(day) + " " + std::string(weekdayName(weekdayOf(day))).substr(0, 3);
-        std::int32_t start = data->size() < 3 ? 0 : winners.startOn(day);
         const KeyLine* key = file.keyBehind(start);
         row.colour = markFor(key).colour;
-        if (data->size() < 3) {
+        if (bytes.size() < 3) {
             row.cells[1] = "-";
             row.cells[3] = "invalid-file message";
         } else if (key == nullptr) {
@@ -65,25 +67,31 @@ int runDays(int argc, char** argv) {
             row.cells[3] = walkEndName(walk);
             row.first = showBytes(firstBatchLine(walk), utf8);
         }
-        return row;
+        return byStart.emplace(start, std::move(row)).first->second;
+    };
+    auto startOn = [&](const Date& day) { return bytes.size() < 3 ? 0 : winners.startOn(day); };
+    auto dateCell = [](const Date& day) {
+        return formatDate(day) + " " + std::string(weekdayName(weekdayOf(day))).substr(0, 3);
     };
     auto isLast = [&](const Date& day) { return day.year == to->year && day.month == to->month && day.day == to->day; };
     // Two passes, so that the columns line up without keeping every row of a long range.
     std::size_t widths[4] = {};
     for (Date day = *from;; day = nextDay(day)) {
-        Row row = rowFor(day);
-        for (int i = 0; i < 4; ++i) widths[i] = std::max(widths[i], row.cells[i].size());
+        const Row& row = rowFor(startOn(day));
+        widths[0] = std::max(widths[0], dateCell(day).size());
+        for (int i = 1; i < 4; ++i) widths[i] = std::max(widths[i], row.cells[i].size());
         if (isLast(day)) break;
     }
     for (Date day = *from;; day = nextDay(day)) {
-        Row row = rowFor(day);
+        const Row& row = rowFor(startOn(day));
         std::string line;
         for (int i = 0; i < 4; ++i) {
-            std::string cell = row.cells[i] + std::string(widths[i] - row.cells[i].size(), ' ');
+            const std::string text = i == 0 ? dateCell(day) : row.cells[i];
+            std::string cell = text + std::string(widths[i] - text.size(), ' ');
             if (i == 0 && coloured && formatDate(day) == today) cell = "\x1b[7m" + cell + "\x1b[0m";
             if (i == 1 && coloured)
-                cell = std::string("\x1b[") + row.colour + "m" + row.cells[1] + "\x1b[0m" +
-                       std::string(widths[1] - row.cells[1].size(), ' ');
+                cell = std::string("\x1b[") + row.colour + "m" + text + "\x1b[0m" +
+                       std::string(widths[1] - text.size(), ' ');
             if (widths[i] > 0) line += (i == 0 ? "" : "  ") + cell;
         }
         line += row.first.empty() ? "" : "  " + row.first;

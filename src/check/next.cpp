@@ -55,18 +55,17 @@ int runNext(int argc, char** argv) {
     if (argc - ::optind > 1) usageError("next: one file at most");
     std::string name = ::optind < argc ? argv[::optind] : "NUBO.DAT";
     const std::string bytes = readExistingData(name);
-    const std::string* data = &bytes;
     const Presentation look = presentation(mode);
     const bool coloured = look.coloured;
     const std::string& today = look.today;
-    DataFile file(*data);
-    if (data->size() < 3) {
+    DataFile file(bytes);
+    if (bytes.size() < 3) {
         std::cout << name << ": the file holds fewer than 3 bytes: every run ends with nubo's invalid-file message\n";
         return 0;
     }
     if (file.keys().empty()) std::cout << name << ": no key line: every run ends with nubo's no-data message\n";
     Winners winners(file, held);
-    for (const KeyDates& entry : nextDates(file, start, count, held)) {
+    for (const KeyDates& entry : nextDates(winners, start, count)) {
         const KeyLine& key = *entry.key;
         Mark mark = markFor(&key);
         std::string shownKey = coloured ? std::string("\x1b[") + mark.colour + "m" + key.key + "\x1b[0m" : key.key;

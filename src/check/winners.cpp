@@ -94,13 +94,19 @@ std::string walkEndName(const Walk& walk) {
 }
 
 std::vector<KeyDates> nextDates(const DataFile& file, const Date& from, int count, bool grph) {
+    Winners winners(file, grph);
+    return nextDates(winners, from, count);
+}
+
+std::vector<KeyDates> nextDates(Winners& winners, const Date& from, int count) {
+    const DataFile& file = winners.file();
+    const bool grph = winners.grph();
     std::vector<KeyDates> out;
     std::map<std::int32_t, std::size_t> byStart;
     for (const KeyLine& key : file.keys()) {
         byStart[key.start] = out.size();
         out.push_back(KeyDates{&key, {}, {}});
     }
-    Winners winners(file, grph);
     Date day = from;
     bool cycleSeen = true;
     for (int i = 0; i < daysIn400Years; ++i) {

@@ -22,8 +22,9 @@ public:
     Winners(const DataFile& file, bool grph) : file_(file), grph_(grph), starts_(13 * 32 * 7, -1) {}
     // The lookup result of this day (0: none applies).
     std::int32_t startOn(const Date& date);
-    const KeyLine* keyOn(const Date& date) { return file_.keyBehind(startOn(date)); }
     const Walk& walkFrom(std::int32_t start);
+    const DataFile& file() const { return file_; }
+    bool grph() const { return grph_; }
 
 private:
     const DataFile& file_;
@@ -48,5 +49,7 @@ inline constexpr int daysIn400Years = 146097;
 // For each key line of the file, the next count days from "from" (itself
 // included) on which its section wins, looking one 400-year cycle ahead.
 std::vector<KeyDates> nextDates(const DataFile& file, const Date& from, int count, bool grph);
+// The same through winners the caller keeps (and their section walks).
+std::vector<KeyDates> nextDates(Winners& winners, const Date& from, int count);
 
 }  // namespace nubo::check

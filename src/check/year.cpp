@@ -7,8 +7,8 @@
 
 #include "check/calendar.h"
 #include "check/data_file.h"
-#include "check/recording_platform.h"
 #include "check/section_walk.h"
+#include "check/winners.h"
 
 namespace nubo::check {
 namespace {
@@ -59,9 +59,10 @@ YearDays::YearDays(std::string_view bytes, int y)
       alternate(nullptr),
       alternateFails(false) {
     if (!valid) return;
+    Winners winners(file, false);
     for (int month = 1; month <= 12; ++month)
         for (int day = 1; day <= daysInMonth(year, month); ++day) {
-            std::int32_t start = lookUp(file.buffer(), todayFor(Date{year, month, day}), false);
+            std::int32_t start = winners.startOn(Date{year, month, day});
             if (start == 0) {
                 ++used[nullptr];
                 continue;
@@ -69,11 +70,12 @@ YearDays::YearDays(std::string_view bytes, int y)
             const KeyLine* key = file.keyBehind(start);
             winner[month][day] = key;
             ++used[key];
-            if (!fails.count(start)) fails[start] = walkSection(file.buffer(), start).failed();
+            fails[start] = winners.walkFrom(start).failed();
         }
-    std::int32_t held = lookUp(file.buffer(), todayFor(Date{year, 1, 1}), true);
+    Winners grph(file, true);
+    std::int32_t held = grph.startOn(Date{year, 1, 1});
     alternate = held == 0 ? nullptr : file.keyBehind(held);
-    alternateFails = alternate != nullptr && walkSection(file.buffer(), held).failed();
+    alternateFails = alternate != nullptr && grph.walkFrom(held).failed();
 }
 
 bool YearDays::failing(const KeyLine* key) const {

@@ -37,12 +37,6 @@ void note(int signal) {
     errno = saved;
 }
 
-long millisecondsNow() {
-    struct timespec now;
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 void endNow(int signal) {
     terminal::putBack();
     ::signal(signal, SIG_DFL);
@@ -77,6 +71,12 @@ void catchEnding() {
 }
 
 int ending() { return endingSignal; }
+
+long millisecondsNow() {
+    struct timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 bool waitFor(int descriptor, int timeoutMs) {
     long deadline = millisecondsNow() + timeoutMs;

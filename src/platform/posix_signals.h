@@ -11,6 +11,9 @@ void catchEnding();
 // The first such signal that came during the run, or 0.
 int ending();
 
+// The monotonic clock in milliseconds, for the waits' limits.
+long millisecondsNow();
+
 // Waits until the descriptor can be read (true), or until timeoutMs have
 // passed (-1: no limit) or such a signal has come (false). A descriptor of -1
 // makes it a pause that the signal cuts short. No signal slips in between a

@@ -146,12 +146,6 @@ bool mayAskTerminal() {
     return in.st_rdev == out.st_rdev;
 }
 
-int millisecondsSince(const struct timespec& start) {
-    struct timespec now;
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int>((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
-}
-
 // The answer ESC [ row ; column R, byte by byte; anything else before it is
 // a key typed meanwhile and is passed over.
 class CursorAnswer {
@@ -225,7 +219,7 @@ void writeAll(const char* bytes, std::size_t count) {
 
 // The query that is answered now, and when it was sent.
 CursorAnswer answer;
-struct timespec askedAt;
+long askedAt;  // on the monotonic clock, in milliseconds
 // A query went unanswered in time: none is sent again this run, and the
 // terminal stays unechoed until its answer is read or given up on.
 bool stopAsking;
@@ -235,7 +229,7 @@ bool answerOwed;
 bool readAnswer(int limitMs) {
     for (;;) {
         if (signals::ending() != 0) return false;
-        int left = limitMs - millisecondsSince(askedAt);
+        int left = limitMs - static_cast<int>(signals::millisecondsNow() - askedAt);
         if (left <= 0) return false;
         if (!signals::waitFor(STDIN_FILENO, left)) return false;
         // One byte at a time, so that keys typed behind the answer stay.
@@ -310,7 +304,7 @@ Cursor readCursor() {
     if (stopAsking || signals::ending() != 0 || !mayAskTerminal()) return at;
     if (!enterRaw(0)) return at;
     writeAll("\x1b[6n", 4);
-    ::clock_gettime(CLOCK_MONOTONIC, &askedAt);
+    askedAt = signals::millisecondsNow();
     answer = CursorAnswer{};
     if (!readAnswer(answerTimeoutMs)) {
         stopAsking = true;

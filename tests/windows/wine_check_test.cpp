@@ -6,14 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "file_bytes.h"
 #include "pseudo_terminal.h"
 #include "run_binary.h"
 
@@ -26,18 +25,8 @@ using testing::TempFolder;
 using testing::windowsPath;
 using Arguments = std::vector<std::string>;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::vector<std::string> environmentOf(const BinaryOptions& options) {
-    std::vector<std::string> env = testing::cleanEnvironment(options);
-    for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
-    return env;
-}
+// A fixture that must be there.
+std::string readFile(const std::string& path) { return testing::fileBytes(path).value(); }
 
 // Standard output and errors (into one file) and the exit code.
 BinaryRun run(const std::string& program, const TempFolder& folder, const Arguments& arguments,
@@ -47,7 +36,7 @@ BinaryRun run(const std::string& program, const TempFolder& folder, const Argume
     argv.push_back(program);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     options.errorsToOutput = true;
-    return testing::runProcess(folder, argv, environmentOf(options), options);
+    return testing::runProcess(folder, argv, testing::environmentFor(options), options);
 }
 
 BinaryRun onWine(const TempFolder& folder, const Arguments& arguments, const BinaryOptions& options = {}) {
@@ -251,7 +240,7 @@ std::string onConsole(const TempFolder& folder, const Arguments& arguments, cons
     console.columns = 0;
     console.outputProcessing = true;
     console.drainMs = 200;
-    testing::PseudoTerminal terminal(folder.path(), argv, environmentOf(options), console);
+    testing::PseudoTerminal terminal(folder.path(), argv, testing::environmentFor(options), console);
     EXPECT_EQ(terminal.finish(20000), 0);
     return terminal.output;
 }
