@@ -176,7 +176,7 @@ TEST(WineCheckTools, MissingStandardHandle) {
         SCOPED_TRACE(row.which);
         std::vector<std::string> argv = {NUBO_WINE_RUN, NUBO_STD_HANDLES, row.which, windowsPath(NUBOCHECK_EXE),
                                          "lint",        "NUBO.DAT"};
-        BinaryRun run = testing::runProcess(folder, argv, environmentOf({}), {});
+        BinaryRun run = testing::runProcess(folder, argv, testing::environmentFor({}), {});
         EXPECT_EQ(run.output, row.output);
         EXPECT_EQ(run.exitCode, row.exitCode);
     }
