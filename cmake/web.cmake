@@ -9,17 +9,41 @@ target_include_directories(nubo_core_unwinding PUBLIC src)
 include(GNUInstallDirs)
 add_subdirectory(src/check)
 
+find_program(NUBO_NODE node REQUIRED)
 set(NUBO_SITE_DIR ${CMAKE_BINARY_DIR}/site)
-set_target_properties(nubocheck PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NUBO_SITE_DIR})
-# One script with the wasm inside (a browser fetches no file:// URL); main is
-# called once per request, the runtime kept between calls; the smallest code
-# and allocator, since each call is short.
-target_link_options(nubocheck PRIVATE -Oz -sMALLOC=emmalloc -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createNubocheck
+set(NUBO_WEB_TOOLS ${PROJECT_SOURCE_DIR}/web/tools)
+
+# What glibc's CP932 writes differently from an encoder made of the browser's
+# decoder, so that the page's NUBO.DAT is the one convert --to-dat writes here.
+set(NUBO_CP932 ${CMAKE_BINARY_DIR}/cp932-glibc.js)
+add_custom_command(OUTPUT ${NUBO_CP932}
+  COMMAND ${NUBO_NODE} ${NUBO_WEB_TOOLS}/cp932-glibc.mjs ${NUBO_CP932}
+  DEPENDS ${NUBO_WEB_TOOLS}/cp932-glibc.mjs)
+add_custom_target(nubo_cp932 DEPENDS ${NUBO_CP932})
+add_dependencies(nubocheck nubo_cp932)
+
+set_target_properties(nubocheck PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NUBO_SITE_DIR} LINK_DEPENDS ${NUBO_CP932})
+# nubocheck.js and nubocheck.wasm, which a served page compiles while it
+# streams in; main is called once per request, the runtime kept between
+# calls; the smallest code and allocator, since each call is short.
+target_link_options(nubocheck PRIVATE -Oz -sMALLOC=emmalloc -sMODULARIZE=1 -sEXPORT_NAME=createNubocheck
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-  -sEXPORTED_RUNTIME_METHODS=callMain,FS)
+  -sEXPORTED_RUNTIME_METHODS=callMain,FS,ENV,ccall
+  -sEXPORTED_FUNCTIONS=_main,_setenv,_umask --pre-js ${NUBO_CP932})
+
+# A browser reads no file:// URL, so the page opened from a folder takes the
+# wasm from a script (nubocheck-wasm.js); the bundled examples as a script too.
+file(GLOB NUBO_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.DAT ${PROJECT_SOURCE_DIR}/examples/*.dat
+  ${PROJECT_SOURCE_DIR}/examples/*/NUBO.DAT)
+add_custom_command(OUTPUT ${NUBO_SITE_DIR}/nubocheck-wasm.js
+  COMMAND ${NUBO_NODE} ${NUBO_WEB_TOOLS}/embed.mjs wasm ${NUBO_SITE_DIR}/nubocheck.wasm ${NUBO_SITE_DIR}/nubocheck-wasm.js
+  DEPENDS nubocheck ${NUBO_WEB_TOOLS}/embed.mjs)
+add_custom_command(OUTPUT ${NUBO_SITE_DIR}/examples.js
+  COMMAND ${NUBO_NODE} ${NUBO_WEB_TOOLS}/embed.mjs examples ${PROJECT_SOURCE_DIR}/examples ${NUBO_SITE_DIR}/examples.js
+  DEPENDS ${NUBO_EXAMPLES} ${NUBO_WEB_TOOLS}/embed.mjs)
 
 set(NUBO_PAGE_FILES index.html previewer.js previewer.css)
-set(NUBO_PAGE_OUTPUTS)
+set(NUBO_PAGE_OUTPUTS ${NUBO_SITE_DIR}/nubocheck-wasm.js ${NUBO_SITE_DIR}/examples.js)
 foreach(file ${NUBO_PAGE_FILES})
   add_custom_command(OUTPUT ${NUBO_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${file} ${NUBO_SITE_DIR}/${file}

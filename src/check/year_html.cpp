@@ -48,9 +48,10 @@ std::string cell(const YearDays& days, int month, int day) {
     std::string what = key == nullptr ? "no section applies" : key->key + " (line " + std::to_string(key->line) + ")";
     if (fails) what += ", ends in run-time error 5";
     std::string date = formatDate(Date{days.year, month, day});
+    std::string line = key == nullptr ? "" : "\" data-line=\"" + std::to_string(key->line);
     return "<td class=\"m-" + std::string(key == nullptr ? "none" : std::string(1, mark.letter)) +
-           (fails ? " fails" : "") + "\" data-date=\"" + date + "\" title=\"" + date + ": " + escaped(what) + "\">" +
-           std::to_string(day) + "<b>" + letter + "</b></td>";
+           (fails ? " fails" : "") + "\" data-date=\"" + date + line + "\" title=\"" + date + ": " + escaped(what) +
+           "\">" + std::to_string(day) + "<b>" + letter + "</b></td>";
 }
 
 std::string month(const YearDays& days, int month) {
@@ -79,7 +80,8 @@ std::string legend(const YearDays& days) {
                 Mark mark = markFor(&key);
                 std::string_view line = file.lineAt(key.index).text;
                 out += "<li class=\"m-" + std::string(1, mark.letter) + (days.failing(&key) ? " fails" : "") +
-                       "\"><b>" + mark.letter + "</b> " + mark.name + ": " + escaped(days.usage(key)) +
+                       "\" data-line=\"" + std::to_string(key.line) + "\"><b>" + mark.letter + "</b> " + mark.name +
+                       ": " + escaped(days.usage(key)) +
                        (line == key.key ? "" : " <code>" + escaped(showBytes(line, true)) + "</code>") + "</li>\n";
             }
     if (days.used.count(nullptr)) {
