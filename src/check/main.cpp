@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "check/calendar.h"
-#include "check/check_system.h"
-#include "check/commands.h"
-#include "check/data_read.h"
-#include "check/lint.h"
-#include "check/show.h"
-#include "check/text.h"
-#include "check/year.h"
+#include "check/commands/command.h"
+#include "check/commands/lint.h"
+#include "check/commands/show.h"
+#include "check/model/calendar.h"
+#include "check/model/shown_text.h"
+#include "check/model/year_view.h"
+#include "check/platform/data_read.h"
+#include "check/platform/process.h"
 
 #ifndef NUBOCHECK_VERSION
 #define NUBOCHECK_VERSION "0"

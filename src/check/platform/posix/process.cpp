@@ -1,0 +1,31 @@
+// nubocheck's process on POSIX systems: its standard descriptors and the local clock.
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "check/platform/process.h"
+
+namespace nubo::check {
+
+// A closed standard descriptor gets /dev/null read-only, so that no file takes
+// it and a write to it still fails.
+void holdStandardHandles() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            int held = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (held >= 0 && held != fd) ::close(held);
+        }
+}
+
+std::vector<std::string> commandArguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+Date localToday() {
+    time_t now = ::time(nullptr);
+    struct tm local {};
+    ::localtime_r(&now, &local);
+    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+}  // namespace nubo::check
