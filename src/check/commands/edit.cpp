@@ -10,8 +10,8 @@
 #include "check/commands/lint.h"
 #include "check/model/editable_text.h"
 #include "check/model/shown_text.h"
+#include "check/platform/editor.h"
 #include "check/platform/file_io.h"
-#include "check/platform/process.h"
 
 namespace nubo::check {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "check/platform/process.h"
+
 namespace nubo::check {
 
 bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -22,6 +24,11 @@ int weekdayOf(const Date& date) {
 platform::Today todayFor(const Date& date) {
     return platform::Today{static_cast<std::uint16_t>(date.year), static_cast<std::uint8_t>(date.month),
                            static_cast<std::uint8_t>(date.day), static_cast<std::uint8_t>(weekdayOf(date))};
+}
+
+Date localToday() {
+    platform::Today today = systemToday();
+    return Date{today.year, today.month, today.day};
 }
 
 std::optional<Date> parseDate(std::string_view text) {

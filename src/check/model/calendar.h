@@ -20,6 +20,8 @@ int daysInMonth(int year, int month);
 // 0 Sunday .. 6 Saturday.
 int weekdayOf(const Date& date);
 platform::Today todayFor(const Date& date);
+// Today in the local time zone, as the system tells it.
+Date localToday();
 // YYYY-MM-DD, years 1 to 9999.
 std::optional<Date> parseDate(std::string_view text);
 std::string formatDate(const Date& date);

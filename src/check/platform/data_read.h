@@ -27,7 +27,7 @@ struct DataRead {
 constexpr std::size_t readLimit = 16384;
 
 // Reads at most limit bytes of the file; never blocks on a FIFO. One source
-// per system defines it (data_read_posix.cpp, data_read_win32.cpp).
+// per system defines it (posix/data_read.cpp, win32/data_read.cpp).
 DataRead readDataFile(const std::string& name, std::size_t limit = readLimit);
 
 }  // namespace nubo::check

@@ -1,6 +1,6 @@
 // Reading a file whole, and replacing one the way crontab -e does: a new file
 // beside it, then a rename, so that a reader sees the old file or the new one.
-// One source per system defines it (file_io_posix.cpp, file_io_win32.cpp).
+// One source per system defines it (posix/file_io.cpp, win32/file_io.cpp).
 #pragma once
 
 #include <optional>

@@ -1,6 +1,6 @@
 // What nubocheck needs of the system it shows text on: the conversion between
 // Shift-JIS (CP932) and UTF-8, and what kind of output it writes to. One
-// source per system defines it (text_posix.cpp with iconv, text_win32.cpp
+// source per system defines it (posix/text.cpp with iconv, win32/text.cpp
 // with the code page functions and the console).
 #pragma once
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "check/platform/process.h"
+#include "check/platform/editor.h"
 
 namespace nubo::check {
 namespace {

@@ -21,11 +21,13 @@ void holdStandardHandles() {
 
 std::vector<std::string> commandArguments(int argc, char** argv) { return {argv, argv + argc}; }
 
-Date localToday() {
+platform::Today systemToday() {
     time_t now = ::time(nullptr);
     struct tm local {};
     ::localtime_r(&now, &local);
-    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return platform::Today{static_cast<std::uint16_t>(local.tm_year + 1900),
+                           static_cast<std::uint8_t>(local.tm_mon + 1), static_cast<std::uint8_t>(local.tm_mday),
+                           static_cast<std::uint8_t>(local.tm_wday)};
 }
 
 }  // namespace nubo::check

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cwchar>
 
-#include "check/platform/process.h"
+#include "check/platform/editor.h"
 #include "check/platform/win32/wide_text.h"
 
 namespace nubo::check {

@@ -25,10 +25,11 @@ std::vector<std::string> commandArguments(int argc, char** argv) {
     return arguments;
 }
 
-Date localToday() {
+platform::Today systemToday() {
     SYSTEMTIME now;
     ::GetLocalTime(&now);
-    return Date{now.wYear, now.wMonth, now.wDay};
+    return platform::Today{now.wYear, static_cast<std::uint8_t>(now.wMonth), static_cast<std::uint8_t>(now.wDay),
+                           static_cast<std::uint8_t>(now.wDayOfWeek)};
 }
 
 }  // namespace nubo::check
