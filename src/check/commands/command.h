@@ -1,10 +1,14 @@
-// nubocheck's subcommands beside lint, show and year, each in its own file.
-// Each takes its name as argv[0] and its arguments behind it.
+// What every subcommand shares: its entry point's shape (its name as argv[0],
+// its arguments after it), the reading of its options, the usage error, the
+// data file read as nubo reads it.
 #pragma once
+
+#include <getopt.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check/commands/lint.h"
 #include "check/model/calendar.h"
@@ -14,19 +18,48 @@
 
 namespace nubo::check {
 
-int runEdit(int argc, char** argv);     // edit.cpp
-int runConvert(int argc, char** argv);  // convert.cpp
+int runLint(int argc, char** argv);     // lint.cpp
+int runShow(int argc, char** argv);     // show.cpp
+int runYear(int argc, char** argv);     // year.cpp
 int runNext(int argc, char** argv);     // next.cpp
 int runDays(int argc, char** argv);     // days.cpp
+int runEdit(int argc, char** argv);     // edit.cpp
+int runConvert(int argc, char** argv);  // convert.cpp
 
-// Ends nubocheck with exit code 2, the text and the usage (main.cpp).
+// A usage error, thrown up to the table of commands, which prints the text
+// and the usage and ends nubocheck with exit code 2.
+struct UsageError {
+    std::string what;
+};
 [[noreturn]] void usageError(const std::string& what);
 
+// A subcommand's options read with getopt_long, the same way for each: from
+// argv[1] on, in any order with the operands, silent; an option it does not
+// know, or one that lacks its value, is a usage error ("year: unknown option -x").
+class OptionReader {
+public:
+    // shortOptions as getopt's; argv[0] is the subcommand's name.
+    OptionReader(int argc, char** argv, const char* shortOptions, const option* longOptions);
+    // The next option's letter or long option's val, -1 after the last; a
+    // missing value is said to need lacking ("--date needs YYYY-MM-DD").
+    int next(const char* lacking = "a value");
+    // The option's value, after next().
+    const char* value() const { return ::optarg; }
+    // What is not an option, after next() has returned -1.
+    std::vector<std::string> operands() const;
+
+private:
+    int argc_;
+    char** argv_;
+    std::string shortOptions_;
+    const option* longOptions_;
+};
+
 // The data file, bounded as nubo reads it; what keeps it from being read
-// ends nubocheck with exit code 2 (main.cpp). A missing file is the caller's.
+// ends nubocheck with exit code 2. A missing file is the caller's.
 DataRead readOrExit(const std::string& name);
 
-// A missing file: the message, then exit code 2 (main.cpp).
+// A missing file: the message, then exit code 2.
 [[noreturn]] void missingFile(const std::string& name, const DataRead& read);
 
 // The bytes of a data file that must be there: a missing one ends nubocheck
@@ -43,11 +76,8 @@ struct Presentation {
 Presentation presentation(ColourMode mode);
 
 // What lint takes from here and now: this year, and whether the terminal
-// shows Shift-JIS as UTF-8 (main.cpp).
+// shows Shift-JIS as UTF-8.
 LintOptions lintOptionsHere();
-
-// "unknown option -x" for what getopt_long has just refused.
-std::string unknownOption(char** argv);
 
 // --color=WHEN: auto, always or never.
 inline std::optional<ColourMode> parseColourMode(std::string_view when) {

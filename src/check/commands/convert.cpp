@@ -1,6 +1,4 @@
 // nubocheck convert: edit's conversion for scripts, either way, with its checks.
-#include <getopt.h>
-
 #include <iostream>
 #include <string>
 
@@ -19,22 +17,20 @@ int runConvert(int argc, char** argv) {
                                          {nullptr, 0, nullptr, 0}};
     int direction = 0;
     bool forced = false;
-    ::opterr = 0;
-    ::optind = 1;
-    for (int c; (c = ::getopt_long(argc, argv, "", longOptions, nullptr)) != -1;) {
-        if (c == toDat || c == toUtf8) {
-            if (direction != 0 && direction != c) usageError("convert: either --to-dat or --to-utf8");
-            direction = c;
-        } else if (c == force) {
+    OptionReader options(argc, argv, "", longOptions);
+    for (int c; (c = options.next()) != -1;) {
+        if (c == force) {
             forced = true;
-        } else {
-            usageError("convert: " + unknownOption(argv));
+            continue;
         }
+        if (direction != 0 && direction != c) usageError("convert: either --to-dat or --to-utf8");
+        direction = c;
     }
     if (direction == 0) usageError("convert: --to-dat or --to-utf8 is needed");
-    if (argc - ::optind > 2) usageError("convert: an input and an output at most");
-    std::string in = ::optind < argc ? argv[::optind] : "-";
-    std::string out = ::optind + 1 < argc ? argv[::optind + 1] : "-";
+    const std::vector<std::string> operands = options.operands();
+    if (operands.size() > 2) usageError("convert: an input and an output at most");
+    std::string in = operands.size() > 0 ? operands[0] : "-";
+    std::string out = operands.size() > 1 ? operands[1] : "-";
     std::string shownIn = in == "-" ? "standard input" : in;
     std::string shownOut = out == "-" ? "standard output" : out;
 

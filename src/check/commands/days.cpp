@@ -1,7 +1,5 @@
 // nubocheck days: one line per day of a range, for what would have run while
 // the machine was off and for a look ahead (as calendar -A/-B, remind -s).
-#include <getopt.h>
-
 #include <algorithm>
 #include <iostream>
 #include <map>
@@ -17,23 +15,21 @@ int runDays(int argc, char** argv) {
     enum Option { colour = 1 };
     static const option longOptions[] = {{"color", required_argument, nullptr, colour}, {nullptr, 0, nullptr, 0}};
     ColourMode mode = ColourMode::automatic;
-    ::opterr = 0;
-    ::optind = 1;
-    for (int c; (c = ::getopt_long(argc, argv, "", longOptions, nullptr)) != -1;) {
-        std::optional<ColourMode> m = c == colour ? parseColourMode(::optarg) : std::nullopt;
-        if (c == colour && !m) usageError("days: --color takes auto, always or never");
-        if (c != colour) usageError("days: " + unknownOption(argv));
+    OptionReader options(argc, argv, "", longOptions);
+    for (int c; (c = options.next()) != -1;) {
+        std::optional<ColourMode> m = parseColourMode(options.value());
+        if (!m) usageError("days: --color takes auto, always or never");
         mode = *m;
     }
-    int operands = argc - ::optind;
-    if (operands < 2) usageError("days: FROM and TO are needed (YYYY-MM-DD)");
-    if (operands > 3) usageError("days: one file at most");
-    std::optional<Date> from = parseDate(argv[::optind]);
-    std::optional<Date> to = parseDate(argv[::optind + 1]);
-    if (!from) usageError(std::string("days: not a date: ") + argv[::optind] + " (YYYY-MM-DD)");
-    if (!to) usageError(std::string("days: not a date: ") + argv[::optind + 1] + " (YYYY-MM-DD)");
+    const std::vector<std::string> operands = options.operands();
+    if (operands.size() < 2) usageError("days: FROM and TO are needed (YYYY-MM-DD)");
+    if (operands.size() > 3) usageError("days: one file at most");
+    std::optional<Date> from = parseDate(operands[0]);
+    std::optional<Date> to = parseDate(operands[1]);
+    if (!from) usageError("days: not a date: " + operands[0] + " (YYYY-MM-DD)");
+    if (!to) usageError("days: not a date: " + operands[1] + " (YYYY-MM-DD)");
     if (formatDate(*to) < formatDate(*from)) usageError("days: TO lies before FROM");
-    std::string name = operands == 3 ? argv[::optind + 2] : "NUBO.DAT";
+    std::string name = operands.size() == 3 ? operands[2] : "NUBO.DAT";
     const std::string bytes = readExistingData(name);
     const Presentation look = presentation(mode);
     const bool coloured = look.coloured, utf8 = look.utf8;

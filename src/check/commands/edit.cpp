@@ -1,8 +1,6 @@
 // nubocheck edit: the data file through the user's editor, as crontab -e does
 // it: a private UTF-8 copy, checked when the editor ends, the original replaced
 // only when the user has what they want.
-#include <getopt.h>
-
 #include <iostream>
 #include <string>
 
@@ -39,16 +37,11 @@ Answer ask(bool mayWrite) {
 int runEdit(int argc, char** argv) {
     static const option longOptions[] = {{"no-terminal", no_argument, nullptr, 't'}, {nullptr, 0, nullptr, 0}};
     bool needTerminal = true;
-    ::opterr = 0;
-    ::optind = 1;
-    for (int c; (c = ::getopt_long(argc, argv, "", longOptions, nullptr)) != -1;) {
-        if (c == 't')
-            needTerminal = false;
-        else
-            usageError("edit: " + unknownOption(argv));
-    }
-    if (argc - ::optind > 1) usageError("edit: one file at most");
-    std::string name = ::optind < argc ? argv[::optind] : "NUBO.DAT";
+    OptionReader options(argc, argv, "", longOptions);
+    while (options.next() != -1) needTerminal = false;  // --no-terminal, the only option
+    const std::vector<std::string> operands = options.operands();
+    if (operands.size() > 1) usageError("edit: one file at most");
+    std::string name = operands.empty() ? "NUBO.DAT" : operands.front();
 
     std::string error;
     std::optional<std::string> data = readWholeFile(name, error);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iostream>
 #include <map>
 #include <set>
 
+#include "check/commands/command.h"
 #include "check/model/calendar.h"
 #include "check/model/data_file.h"
 #include "check/model/recording_platform.h"
@@ -755,6 +757,39 @@ std::string findingsJson(const std::string& fileName, const std::vector<Finding>
     }
     out += findings.empty() ? "]\n" : "\n]\n";
     return out;
+}
+
+}  // namespace nubo::check
+
+namespace nubo::check {
+
+int runLint(int argc, char** argv) {
+    enum Option { json = 1 };
+    static const option longOptions[] = {{"json", no_argument, nullptr, json}, {nullptr, 0, nullptr, 0}};
+    bool asJson = false;
+    OptionReader options(argc, argv, "", longOptions);
+    while (options.next() != -1) asJson = true;  // --json, the only option
+    const std::vector<std::string> names = options.operands();
+    if (names.size() > 1) usageError("lint: one file at most");
+    std::string name = names.empty() ? "NUBO.DAT" : names.front();
+    DataRead read = readOrExit(name);
+    std::vector<Finding> found;
+    if (read.state != DataState::read) {
+        if (!names.empty()) missingFile(name, read);
+        found = missingDataFile(read.state == DataState::danglingLink);
+    } else {
+        LintOptions lintOptions = lintOptionsHere();
+        lintOptions.utf8 = lintOptions.utf8 || asJson;  // JSON is UTF-8 text
+        lintOptions.fileSize = read.statSize;
+        found = lint(read.bytes, lintOptions);
+    }
+    if (asJson)
+        std::cout << findingsJson(name, found);
+    else
+        for (const Finding& f : found) std::cout << formatFinding(name, f) << "\n";
+    bool error = false;
+    for (const Finding& f : found) error = error || f.error;
+    return error ? 1 : 0;
 }
 
 }  // namespace nubo::check

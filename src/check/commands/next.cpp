@@ -1,7 +1,5 @@
 // nubocheck next: for each key line, the next days its section wins, in the
 // manner of systemd-analyze calendar --iterations.
-#include <getopt.h>
-
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -24,10 +22,9 @@ int runNext(int argc, char** argv) {
     bool held = false;
     ColourMode mode = ColourMode::automatic;
     bool utf8 = terminalIsUtf8();
-    ::opterr = 0;
-    ::optind = 1;
-    for (int c; (c = ::getopt_long(argc, argv, ":n:", longOptions, nullptr)) != -1;) {
-        std::string value = ::optarg != nullptr ? ::optarg : "";
+    OptionReader options(argc, argv, "n:", longOptions);
+    for (int c; (c = options.next()) != -1;) {
+        std::string value = options.value() != nullptr ? options.value() : "";
         if (c == 'n') {
             char* end = nullptr;
             long n = std::strtol(value.c_str(), &end, 10);
@@ -46,14 +43,11 @@ int runNext(int argc, char** argv) {
             std::optional<ColourMode> m = parseColourMode(value);
             if (!m) usageError("next: --color takes auto, always or never");
             mode = *m;
-        } else if (c == ':') {
-            usageError(std::string("next: ") + argv[::optind - 1] + " needs a value");
-        } else {
-            usageError("next: " + unknownOption(argv));
         }
     }
-    if (argc - ::optind > 1) usageError("next: one file at most");
-    std::string name = ::optind < argc ? argv[::optind] : "NUBO.DAT";
+    const std::vector<std::string> operands = options.operands();
+    if (operands.size() > 1) usageError("next: one file at most");
+    std::string name = operands.empty() ? "NUBO.DAT" : operands.front();
     const std::string bytes = readExistingData(name);
     const Presentation look = presentation(mode);
     const bool coloured = look.coloured;

@@ -1,8 +1,10 @@
 #include "check/commands/show.h"
 
 #include <cstdio>
+#include <iostream>
 
 #include "app/command_line.h"
+#include "check/commands/command.h"
 #include "check/model/shown_text.h"
 #include "report/run_error.h"
 
@@ -283,6 +285,52 @@ std::string showJson(const Preview& p, const std::string& fileName) {
     out += "  \"dataCreated\": " + std::string(p.outcome.dataCreated ? "true" : "false") + ",\n";
     out += "  \"exitCode\": " + std::to_string(p.outcome.exitCode) + "\n}\n";
     return out;
+}
+
+}  // namespace nubo::check
+
+namespace nubo::check {
+
+int runShow(int argc, char** argv) {
+    enum Option { date = 1, grph, json, utf8Text };
+    static const option longOptions[] = {{"date", required_argument, nullptr, date},
+                                         {"grph", no_argument, nullptr, grph},
+                                         {"json", no_argument, nullptr, json},
+                                         {"utf8", no_argument, nullptr, utf8Text},
+                                         {nullptr, 0, nullptr, 0}};
+    ShowRequest request;
+    request.date = localToday();
+    bool asJson = false, utf8 = terminalIsUtf8();
+    OptionReader options(argc, argv, "Ee@", longOptions);
+    for (int c; (c = options.next("YYYY-MM-DD")) != -1;) {
+        if (c == date) {
+            std::optional<Date> day = parseDate(options.value());
+            if (!day) usageError(std::string("show: not a date: ") + options.value() + " (YYYY-MM-DD)");
+            request.date = *day;
+        } else if (c == grph) {
+            request.grph = true;
+        } else if (c == json) {
+            asJson = true;
+        } else if (c == utf8Text) {
+            utf8 = true;
+        } else {
+            request.commandTail = std::string("-") + static_cast<char>(c) + "\r";  // -E, -e, -@
+        }
+    }
+    const std::vector<std::string> names = options.operands();
+    if (names.size() > 1) usageError("show: one file at most");
+    const bool haveName = !names.empty();
+    std::string name = haveName ? names.front() : "NUBO.DAT";
+    DataRead read = readOrExit(name);
+    if (read.state != DataState::read && haveName) missingFile(name, read);
+    if (read.state == DataState::read) {
+        request.data = std::move(read.bytes);
+        if (read.statSize < request.data->size()) request.dataSize = read.statSize;
+    }
+    request.dataCreatable = read.state != DataState::danglingLink;
+    Preview p = preview(request);
+    std::cout << (asJson ? showJson(p, name) : showText(p, name, utf8));
+    return 0;
 }
 
 }  // namespace nubo::check
