@@ -1,5 +1,5 @@
-// The end of a run, declared here so that any step can end it; the run
-// sequence defines it.
+// The end of a run, declared here so that any step can end it.
+// A seam: declared here for the failing step, defined by the run sequence (app/run_sequence.cpp).
 #pragma once
 
 namespace nubo {

@@ -1,4 +1,4 @@
-// Disk faults come back from our INT 24h handler (dos98_start.S) as failed
+// Disk faults come back from our INT 24h handler (start.S) as failed
 // calls, never as the system's abort/retry question; here they and the
 // handle calls' error codes become fault kinds, in one table each.
 #include "platform/dos98/faults.h"

@@ -1,10 +1,10 @@
 // MS-DOS on the NEC PC-9800 series (NUBO.COM, tiny model, 386 or later):
 // start and end, the command tail, the date. The other services, each in a
-// file of its own: files (dos98_files.cpp) and their faults
-// (dos98_faults.cpp), the vectors taken for the run (dos98_vectors.cpp), the
-// text screen (dos98_text_screen.cpp), the console driver (dos98_console.cpp),
-// the display around the run (dos98_display.cpp), the keyboard
-// (dos98_keyboard.cpp), the command interpreter (dos98_command.cpp).
+// file of its own: files (files.cpp) and their faults
+// (faults.cpp), the vectors taken for the run (vectors.cpp), the
+// text screen (text_screen.cpp), the console driver (console.cpp),
+// the display around the run (display.cpp), the keyboard
+// (keyboard.cpp), the command interpreter (command.cpp).
 #include <cstddef>
 #include <cstdint>
 
@@ -66,5 +66,5 @@ Today readToday() {
 
 }  // namespace nubo::platform
 
-// Called by dos98_start.S once the processor, memory and data are set up.
+// Called by start.S once the processor, memory and data are set up.
 extern "C" [[noreturn]] void dos98Main() { nubo::run(); }

@@ -1,7 +1,7 @@
 // Real-mode primitives of the tiny-model .COM build (g++ -m16): the MS-DOS
 // and BIOS calls, where our segment is, near pointers as offsets, far memory
 // through FS (which the compiler never uses: it takes ES == DS), interrupt
-// vectors, the graphics BIOS (LIO) and what dos98_start.S provides.
+// vectors, the graphics BIOS (LIO) and what start.S provides.
 // Shared by the DOS/PC-98 system layer and the emulator tests' helper programs;
 // static, so that each program's copy is its own and may take its arguments in
 // registers.
@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <type_traits>
 
-// In dos98_start.S.
+// In start.S.
 extern "C" {
 int dos98Exec(const char* path, void* parameterBlock);
 void dos98CtrlC();

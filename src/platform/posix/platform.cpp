@@ -1,12 +1,12 @@
 // Linux and other POSIX systems.
 //
 // Stand-ins for the DOS services: files are plain files of the current
-// directory; today is the local date; GRPH is Alt (posix_keys.cpp); the
+// directory; today is the local date; GRPH is Alt (keys.cpp); the
 // command interpreter is COMSPEC (exact name) or /bin/sh, started with
 // posix_spawn; Ctrl-C and Ctrl-\ are ignored by NUBO itself for the run, and
 // a signal that would end it ends the run between two lines
-// (posix_signals.cpp); the console is the terminal (posix_terminal.cpp); the
-// system's error numbers become fault kinds in one table (posix_faults.cpp).
+// (signals.cpp); the console is the terminal (terminal.cpp); the
+// system's error numbers become fault kinds in one table (faults.cpp).
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>

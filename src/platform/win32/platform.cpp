@@ -2,9 +2,9 @@
 // the command tail, the date. Ctrl-C and Ctrl-Break are ignored by NUBO
 // itself for the run and reach a running command as usual; no system message
 // box ever asks about a failing drive. The other services, each in a file of
-// its own: files (win32_files.cpp) and their faults (win32_faults.cpp), the
-// console (win32_console.cpp), the keyboard (win32_keys.cpp), the command
-// interpreter (win32_command.cpp).
+// its own: files (files.cpp) and their faults (faults.cpp), the
+// console (console.cpp), the keyboard (keys.cpp), the command
+// interpreter (command.cpp).
 #include <windows.h>
 
 #include <cstddef>
