@@ -18,6 +18,7 @@ int runEdit(int argc, char** argv);     // edit.cpp
 int runConvert(int argc, char** argv);  // convert.cpp
 int runNext(int argc, char** argv);     // next.cpp
 int runDays(int argc, char** argv);     // days.cpp
+int runExplain(int argc, char** argv);  // commands/explain.cpp
 
 // Ends nubocheck with exit code 2, the text and the usage (main.cpp).
 [[noreturn]] void usageError(const std::string& what);

@@ -15,6 +15,7 @@
 #include "check/commands.h"
 #include "check/data_read.h"
 #include "check/lint.h"
+#include "check/model/messages.h"
 #include "check/show.h"
 #include "check/text.h"
 #include "check/year.h"
@@ -287,6 +288,7 @@ int dispatch(int argc, char** argv) {
     if (command == "year") return runYear(args);
     if (command == "next") return runNext(argc - 1, argv + 1);
     if (command == "days") return runDays(argc - 1, argv + 1);
+    if (command == "explain") return runExplain(argc - 1, argv + 1);
     if (command == "edit") return runEdit(argc - 1, argv + 1);
     if (command == "convert") return runConvert(argc - 1, argv + 1);
     usageError("unknown command " + command);
@@ -297,6 +299,7 @@ int dispatch(int argc, char** argv) {
 int main(int argc, char** argv) {
     holdStandardHandles();
     prepareTextOutput();
+    useLanguage(userReadsJapanese() ? Language::japanese : Language::english);
     std::vector<std::string> arguments = commandArguments(argc, argv);
     std::vector<char*> pointers;
     for (std::string& a : arguments) pointers.push_back(a.data());
