@@ -34,7 +34,7 @@ endif()
 file(GLOB translations "${SOURCE_DIR}/po/*.po")
 if(MODE STREQUAL "update")
   foreach(po IN LISTS translations)
-    execute_process(COMMAND ${msgmerge_program} --quiet --update --backup=none --add-location=file ${po} ${pot}
+    execute_process(COMMAND ${msgmerge_program} --quiet --update --backup=none --no-fuzzy-matching --add-location=file ${po} ${pot}
                     RESULT_VARIABLE failed)
     if(failed)
       message(FATAL_ERROR "msgmerge failed on ${po}")

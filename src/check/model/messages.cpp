@@ -59,4 +59,30 @@ std::string fill(std::string_view text, std::initializer_list<std::string> parts
     return out;
 }
 
+std::size_t columns(std::string_view text) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        if ((b & 0xC0) == 0x80) continue;
+        // Three-byte characters from U+1100 on are Hangul, kana, kanji, full-width forms: wide in a
+        // terminal; the few narrow ones among them (U+2000..U+2FFF symbols) are rare in nubocheck's texts.
+        bool wide = b >= 0xE1 && b <= 0xEF && !(b == 0xE2);
+        if (b == 0xEF && i + 2 < text.size()) {
+            unsigned char b1 = static_cast<unsigned char>(text[i + 1]);
+            unsigned char b2 = static_cast<unsigned char>(text[i + 2]);
+            // U+FF61..U+FF9F, half-width kana, take one column.
+            unsigned cp = ((b & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+            wide = !(cp >= 0xFF61 && cp <= 0xFFDC) && !(cp >= 0xFFE8 && cp <= 0xFFEE);
+        }
+        n += wide ? 2 : 1;
+    }
+    return n;
+}
+
+std::string padded(std::string_view text, std::size_t width) {
+    std::string out(text);
+    for (std::size_t n = columns(text); n < width; ++n) out.push_back(' ');
+    return out;
+}
+
 }  // namespace nubo::check

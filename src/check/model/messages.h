@@ -29,4 +29,10 @@ constexpr const char* marked(const char* english) { return english; }
 // them in another order).
 std::string fill(std::string_view text, std::initializer_list<std::string> parts);
 
+// The columns a UTF-8 text takes on a terminal: two for a CJK or full-width
+// character, one for any other.
+std::size_t columns(std::string_view text);
+// The text with blanks behind it up to that many columns.
+std::string padded(std::string_view text, std::size_t width);
+
 }  // namespace nubo::check

@@ -10,6 +10,8 @@ constexpr const char* weekdays[] = {marked("Sunday"),   marked("Monday"), marked
                                     marked("Thursday"), marked("Friday"), marked("Saturday")};
 constexpr const char* shortWeekdays[] = {marked("Sun"), marked("Mon"), marked("Tue"), marked("Wed"),
                                          marked("Thu"), marked("Fri"), marked("Sat")};
+constexpr const char* twoLetterWeekdays[] = {marked("Su"), marked("Mo"), marked("Tu"), marked("We"),
+                                             marked("Th"), marked("Fr"), marked("Sa")};
 constexpr const char* months[] = {marked("January"),   marked("February"), marked("March"),    marked("April"),
                                   marked("May"),       marked("June"),     marked("July"),     marked("August"),
                                   marked("September"), marked("October"),  marked("November"), marked("December")};
@@ -71,6 +73,8 @@ std::string fifthWeekRule(const Fields& f) {
 std::string weekdayWords(int weekday) { return weekday >= 0 && weekday < 7 ? tr(weekdays[weekday]) : "?"; }
 
 std::string shortWeekday(int weekday) { return weekday >= 0 && weekday < 7 ? tr(shortWeekdays[weekday]) : "?"; }
+
+std::string twoLetterWeekday(int weekday) { return weekday >= 0 && weekday < 7 ? tr(twoLetterWeekdays[weekday]) : "?"; }
 
 std::string monthWords(int month) { return month >= 1 && month <= 12 ? tr(months[month - 1]) : "?"; }
 

@@ -57,6 +57,7 @@ std::string keyOnLine(const std::string& key, int line);
 std::string weekdayWords(int weekday);
 std::string monthWords(int month);
 std::string shortWeekday(int weekday);
+std::string twoLetterWeekday(int weekday);  // "Su", as a calendar heads its columns
 std::string dateWords(const Date& date);
 // "a, b or c"
 std::string orList(const std::vector<std::string>& items);
