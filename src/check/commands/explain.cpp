@@ -1,17 +1,16 @@
 // nubocheck explain: the data file read back section by section in words, as
 // a person would describe it; --json for tools (the previewer among them).
-#include <getopt.h>
-
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "check/commands.h"
+#include "check/commands/command.h"
 #include "check/model/messages.h"
+#include "check/model/recording_platform.h"
+#include "check/model/shown_text.h"
+#include "check/model/winners.h"
 #include "check/model/words.h"
-#include "check/recording_platform.h"
-#include "check/winners.h"
 
 namespace nubo::check {
 namespace {
@@ -194,27 +193,21 @@ int runExplain(int argc, char** argv) {
                                          {nullptr, 0, nullptr, 0}};
     bool asJson = false, held = false;
     Date from = localToday();
-    ::opterr = 0;
-    ::optind = 1;
-    for (int c; (c = ::getopt_long(argc, argv, ":", longOptions, nullptr)) != -1;) {
-        if (c == jsonOutput) {
-            asJson = true;
-        } else if (c == grph) {
-            held = true;
-        } else if (c == date) {
-            std::optional<Date> day = parseDate(::optarg);
-            if (!day) usageError(fill(tr("explain: not a date: {1} (YYYY-MM-DD)"), {::optarg}));
+    OptionReader options(argc, argv, "", longOptions);
+    for (int c; (c = options.next("YYYY-MM-DD")) != -1;) {
+        if (c == jsonOutput) asJson = true;
+        if (c == grph) held = true;
+        if (c == date) {
+            std::optional<Date> day = parseDate(options.value());
+            if (!day) usageError(fill(tr("explain: not a date: {1} (YYYY-MM-DD)"), {options.value()}));
             from = *day;
-        } else if (c == ':') {
-            usageError(fill(tr("explain: {1} needs a value"), {argv[::optind - 1]}));
-        } else {
-            usageError(fill(tr("explain: {1}"), {unknownOption(argv)}));
         }
     }
-    if (argc - ::optind > 1) usageError(tr("explain: one file at most"));
-    std::string name = ::optind < argc ? argv[::optind] : "NUBO.DAT";
+    std::vector<std::string> operands = options.operands();
+    if (operands.size() > 1) usageError(tr("explain: one file at most"));
+    std::string name = operands.empty() ? "NUBO.DAT" : operands.front();
     DataRead read = readOrExit(name);
-    if (read.state != DataState::read && ::optind < argc) missingFile(name, read);
+    if (read.state != DataState::read && !operands.empty()) missingFile(name, read);
     // Without a FILE, a missing NUBO.DAT is what nubo meets on its first run: it creates it empty.
     Explanation e = explain(read.bytes, from, held, asJson || terminalIsUtf8());
     std::cout << (asJson ? json(e, name) : text(e, name, from));

@@ -1,6 +1,6 @@
 #include "check/model/words.h"
 
-#include "check/data_file.h"
+#include "check/model/data_file.h"
 #include "check/model/messages.h"
 
 namespace nubo::check {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "check/calendar.h"
-#include "check/data_file.h"
-#include "check/section_walk.h"
+#include "check/model/calendar.h"
+#include "check/model/data_file.h"
+#include "check/model/section_walk.h"
 
 namespace nubo::check {
 

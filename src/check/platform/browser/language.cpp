@@ -3,7 +3,7 @@
 // its C environment stay from one call to the next.
 #include <emscripten.h>
 
-#include "check/text_system.h"
+#include "check/platform/text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "check/text_system.h"
+#include "check/platform/text.h"
 
 namespace nubo::check {
 

@@ -2,7 +2,7 @@
 // interface, as Windows' own programs choose theirs.
 #include <windows.h>
 
-#include "check/text_system.h"
+#include "check/platform/text.h"
 
 namespace nubo::check {
 
