@@ -29,7 +29,7 @@ set_target_properties(nubocheck PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NUBO_SITE_
 target_link_options(nubocheck PRIVATE -Oz -sMALLOC=emmalloc -sMODULARIZE=1 -sEXPORT_NAME=createNubocheck
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=callMain,FS,ENV,ccall
-  -sEXPORTED_FUNCTIONS=_main,_setenv,_umask --pre-js ${NUBO_CP932})
+  -sEXPORTED_FUNCTIONS=_main,_umask --pre-js ${NUBO_CP932})
 
 # A browser reads no file:// URL, so the page opened from a folder takes the
 # wasm from a script (nubocheck-wasm.js); the bundled examples as a script too.

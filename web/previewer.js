@@ -802,7 +802,7 @@
     for (const option of $("example").options)
       option.textContent = window.nuboExamples[option.value].name;
     if (core) {
-      core.ccall("setenv", "number", ["string", "string", "number"], ["LANG", localeFor(lang), 1]);
+      core.ENV.LANG = localeFor(lang);  // nubocheck reads it at every call
       update();
     }
   }
@@ -960,7 +960,6 @@
   const started = wasm.then((binary) => createNubocheck({
     print: (line) => printed.push(line),
     printErr: (line) => errors.push(line),
-    preRun: [(module) => (module.ENV.LANG = localeFor(language))],
     ...(binary ? {wasmBinary: binary} : {}),
   }));
   Promise.all([started, starting]).then(([module, start]) => {
@@ -970,7 +969,7 @@
     core.FS.chdir("/data");
     // emscripten starts with a umask of 777, which leaves a written file unreadable.
     core.ccall("umask", "number", ["number"], [0o022]);
-    core.ccall("setenv", "number", ["string", "string", "number"], ["LANG", localeFor(language), 1]);
+    core.ENV.LANG = localeFor(language);
     if (start.state) {
       restore(start.state);
       update();

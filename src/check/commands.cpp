@@ -51,6 +51,14 @@ constexpr Command table[] = {
      "                the winning key and line, how the run ends, the first line written\n"
      "      --color=WHEN        auto, always or never (see below)\n",
      runDays},
+    {"explain", "[--json] [--date YYYY-MM-DD] [--grph] [FILE]",
+     "  explain [FILE]  the file read back section by section in words: each key line,\n"
+     "                what it means, its next date, what it writes and runs, how it ends;\n"
+     "                the key lines no day chooses, and why; what other days get\n"
+     "      --json              the same as JSON, for tools\n"
+     "      --date YYYY-MM-DD   next dates from this day on (default: today)\n"
+     "      --grph              as if the GRPH key were held\n",
+     runExplain},
     {"edit", "[--no-terminal] [FILE]",
      "  edit [FILE]   FILE (default NUBO.DAT) in $VISUAL, else $EDITOR, else editor or vi,\n"
      "                as UTF-8 with LF line ends, the end mark as a line \"\u241a end mark\";\n"
@@ -105,7 +113,7 @@ const Command* find(std::string_view name) {
 }
 
 int dispatch(int argc, char** argv) {
-    if (argc < 2) usageError("a command is needed: lint, show, year, next, days, edit or convert");
+    if (argc < 2) usageError("a command is needed: lint, show, year, next, days, explain, edit or convert");
     std::string_view name = argv[1];
     if (name == "--help" || name == "-h") {
         printHelp(nullptr);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/commands.h"
+#include "check/model/messages.h"
 #include "check/platform/process.h"
 #include "check/platform/text.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     using namespace nubo::check;
     holdStandardHandles();
     prepareTextOutput();
+    useLanguage(userReadsJapanese() ? Language::japanese : Language::english);
     std::vector<std::string> arguments = commandArguments(argc, argv);
     std::vector<char*> pointers;
     for (std::string& a : arguments) pointers.push_back(a.data());

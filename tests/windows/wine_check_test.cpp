@@ -43,7 +43,10 @@ BinaryRun onWine(const TempFolder& folder, const Arguments& arguments, const Bin
     return run(NUBOCHECK_EXE, folder, arguments, options);
 }
 
-BinaryRun native(const TempFolder& folder, const Arguments& arguments, const BinaryOptions& options = {}) {
+// In the language of Wine's Japanese locale (wine-run), whose user interface speaks Japanese.
+BinaryRun native(const TempFolder& folder, const Arguments& arguments, BinaryOptions options = {}) {
+    options.env.emplace("LANG", "ja_JP.UTF-8");
+    options.unsetEnv.insert(options.unsetEnv.end(), {"LC_ALL", "LC_MESSAGES"});
     return run(NUBOCHECK_NATIVE, folder, arguments, options);
 }
 
@@ -83,6 +86,8 @@ const Arguments commands[] = {
     {"next", "-n", "2", "--from", "2027-01-01", "NUBO.DAT"},
     {"days", "--color=always", "2027-12-20", "2028-01-05", "NUBO.DAT"},
     {"convert", "--to-utf8", "NUBO.DAT"},
+    {"explain", "--date", "2027-01-01", "NUBO.DAT"},
+    {"explain", "--json", "--date", "2027-12-25", "--grph", "NUBO.DAT"},
     {"year", "2027", "nothere.dat"},
     {"show", "--bogus"},
     {"year", "--bogus"},

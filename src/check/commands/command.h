@@ -25,6 +25,7 @@ int runNext(int argc, char** argv);     // next.cpp
 int runDays(int argc, char** argv);     // days.cpp
 int runEdit(int argc, char** argv);     // edit.cpp
 int runConvert(int argc, char** argv);  // convert.cpp
+int runExplain(int argc, char** argv);  // explain.cpp
 
 // A usage error, thrown up to the table of commands, which prints the text
 // and the usage and ends nubocheck with exit code 2.

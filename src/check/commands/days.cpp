@@ -6,7 +6,9 @@
 #include <string>
 
 #include "check/commands/command.h"
+#include "check/model/messages.h"
 #include "check/model/winners.h"
+#include "check/model/words.h"
 #include "check/model/year_view.h"
 
 namespace nubo::check {
@@ -52,23 +54,21 @@ int runDays(int argc, char** argv) {
         row.colour = markFor(key).colour;
         if (bytes.size() < 3) {
             row.cells[1] = "-";
-            row.cells[3] = "invalid-file message";
+            row.cells[3] = tr("invalid-file message");
         } else if (key == nullptr) {
             row.cells[1] = "-";
-            row.cells[3] = "no-data message";
+            row.cells[3] = tr("no-data message");
         } else {
             const Walk& walk = winners.walkFrom(start);
             row.cells[1] = key->key;
-            row.cells[2] = "line " + std::to_string(key->line);
+            row.cells[2] = fill(tr("line {1}"), {std::to_string(key->line)});
             row.cells[3] = walkEndName(walk);
-            row.first = showBytes(firstBatchLine(walk), utf8);
+            row.first = firstLineShown(walk, utf8);
         }
         return byStart.emplace(start, std::move(row)).first->second;
     };
     auto startOn = [&](const Date& day) { return bytes.size() < 3 ? 0 : winners.startOn(day); };
-    auto dateCell = [](const Date& day) {
-        return formatDate(day) + " " + std::string(weekdayName(weekdayOf(day))).substr(0, 3);
-    };
+    auto dateCell = [](const Date& day) { return formatDate(day) + " " + shortWeekday(weekdayOf(day)); };
     auto isLast = [&](const Date& day) { return day.year == to->year && day.month == to->month && day.day == to->day; };
     // Two passes, so that the columns line up without keeping every row of a long range.
     std::size_t widths[4] = {};
@@ -90,10 +90,20 @@ int runDays(int argc, char** argv) {
                        std::string(widths[1] - text.size(), ' ');
             if (widths[i] > 0) line += (i == 0 ? "" : "  ") + cell;
         }
-        line += row.first.empty() ? "" : "  " + row.first;
+        // The padding goes, the first line's own blanks stay.
         while (!line.empty() && line.back() == ' ') line.pop_back();
+        line += row.first.empty() ? "" : "  " + row.first;
         std::cout << line << "\n";
         if (isLast(day)) break;
+    }
+    // The keys of the rows, read out in words.
+    bool first = true;
+    for (const KeyLine& key : file.keys()) {
+        if (!byStart.count(key.start) || file.keyBehind(key.start) != &key) continue;
+        std::cout << (first ? "\n" : "")
+                  << fill(tr("{1}: {2}"), {keyOnLine(key.key, key.line), keyMeaning(file.lineAt(key.index).text)})
+                  << "\n";
+        first = false;
     }
     return 0;
 }
