@@ -1,38 +1,51 @@
-// The previewer's weight and speed: the bytes of the page's files (as served
-// and gzipped) and, over several fresh loads in headless Chromium, the time
-// from the start of navigation until nubocheck is ready and until the bundled
-// example is shown (lint, show, the year and next). Figures only.
+// The previewer's weight and speed in headless Chromium. Figures only.
+// - weight: the files a served page loads (the .wasm apart) and those a page
+//   from file:// loads (the wasm inside a script), as they are and gzipped;
+// - first result: over fresh loads, from the start of navigation until the
+//   bundled example's lint, words, year and run are drawn, with where the
+//   time went (nubocheck ready, then each step of the first update);
+// - a change: the update after each key typed into a 10 KB NUBO.DAT (convert,
+//   lint, explain, year, show and the drawing), and after a 1 MB paste.
 //
-//   node bench/web.mjs SITE_DIR EXAMPLE_FILE [RUNS]
-import {existsSync, readdirSync, readFileSync, statSync} from "node:fs";
+//   node bench/web.mjs SITE_DIR [RUNS]
+import {existsSync, readFileSync, statSync} from "node:fs";
 import {createServer} from "node:http";
-import {basename, delimiter, extname, join} from "node:path";
+import {delimiter, extname, join} from "node:path";
+import {pathToFileURL} from "node:url";
 import {gzipSync} from "node:zlib";
 
 import {chromium} from "../tests/web/node_modules/playwright-core/index.mjs";
 
-const [site, example, runsText = "7"] = process.argv.slice(2);
+const [site, runsText = "7"] = process.argv.slice(2);
 const runs = Number(runsText);
+const page = ["index.html", "previewer.css", "previewer.js", "examples.js", "nubocheck.js"];
 
-let total = 0, zipped = 0;
-for (const name of readdirSync(site).sort()) {
-  const bytes = readFileSync(join(site, name));
-  const z = gzipSync(bytes, {level: 9}).length;
-  total += bytes.length;
-  zipped += z;
-  console.log(`  ${name.padEnd(16)} ${String(bytes.length).padStart(8)} bytes  ${String(z).padStart(8)} gzipped`);
+function weigh(title, names) {
+  let total = 0, zipped = 0;
+  console.log(`  ${title}`);
+  for (const name of names) {
+    const bytes = readFileSync(join(site, name));
+    const z = gzipSync(bytes, {level: 9}).length;
+    total += bytes.length;
+    zipped += z;
+    console.log(`    ${name.padEnd(18)} ${String(bytes.length).padStart(8)} bytes ${String(z).padStart(8)} gzipped`);
+  }
+  console.log(`    ${"total".padEnd(18)} ${String(total).padStart(8)} bytes ${String(zipped).padStart(8)} gzipped`);
 }
-console.log(`  ${"total".padEnd(16)} ${String(total).padStart(8)} bytes  ${String(zipped).padStart(8)} gzipped`);
+console.log("== weight");
+weigh("served (the wasm streamed in and compiled as it arrives):", [...page, "nubocheck.wasm"]);
+weigh("from file:// (the wasm inside a script):", [...page, "nubocheck-wasm.js"]);
 
-const types = {".html": "text/html", ".js": "text/javascript", ".css": "text/css"};
+const types = {".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm"};
 const server = createServer((request, response) => {
-  const file = join(site, basename(new URL(request.url, "http://x").pathname) || "index.html");
+  const path = new URL(request.url, "http://x").pathname;
+  const file = join(site, path === "/" ? "index.html" : path.slice(1));
   if (!existsSync(file) || !statSync(file).isFile()) return response.writeHead(404).end();
   response.writeHead(200, {"content-type": types[extname(file)] || "application/octet-stream"});
   response.end(readFileSync(file));
 });
 await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const url = `http://127.0.0.1:${server.address().port}/index.html`;
+const served = `http://127.0.0.1:${server.address().port}/`;
 
 const executablePath = process.env.NUBO_CHROMIUM ||
   (process.env.PATH || "").split(delimiter).map((d) => join(d, "chromium")).find(existsSync);
@@ -40,22 +53,93 @@ const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-ba
   "--disable-component-update", "--disable-sync"];
 if (process.getuid?.() === 0) args.push("--no-sandbox");
 const browser = await chromium.launch({executablePath, args});
-const ready = [], opened = [];
-for (let i = 0; i < runs; ++i) {
-  const page = await browser.newPage();
-  await page.goto(url);
-  await page.waitForSelector("body[data-ready=yes]");
-  ready.push(Number(await page.evaluate(() => document.body.dataset.readyAt)));
-  await page.setInputFiles("#file", example);
-  await page.waitForSelector("body[data-first-result-ms]");
-  opened.push(Number(await page.evaluate(() => document.body.dataset.firstResultMs)));
-  await page.close();
-}
-await browser.close();
-server.close();
 
 const median = (values) => [...values].sort((x, y) => x - y)[Math.floor(values.length / 2)];
-const sums = ready.map((r, i) => r + opened[i]);
-console.log(`  page loaded and nubocheck ready:     ${median(ready).toFixed(0)} ms from the start of navigation`);
-console.log(`  the example linted and shown:        ${median(opened).toFixed(0)} ms from the file's choice`);
-console.log(`  time to first result (the two):      ${median(sums).toFixed(0)} ms (medians of ${runs} fresh loads)`);
+const ms = (value) => `${value.toFixed(0).padStart(5)} ms`;
+
+async function fresh(url) {
+  const context = await browser.newContext({viewport: {width: 1280, height: 900}});
+  const tab = await context.newPage();
+  await tab.goto(url);
+  await tab.waitForSelector("body[data-first-result-at]", {timeout: 60000});
+  const figures = await tab.evaluate(() => {
+    const data = document.body.dataset;
+    const wasm = performance.getEntriesByType("resource").find((r) => r.name.endsWith("nubocheck.wasm"));
+    return {first: Number(data.firstResultAt), core: Number(data.coreAt), update: Number(data.updateMs),
+      phases: JSON.parse(data.phases), wasm: wasm ? wasm.responseEnd : null,
+      parsed: performance.getEntriesByType("navigation")[0].domInteractive};
+  });
+  return {tab, context, figures};
+}
+
+function report(title, list) {
+  console.log(`  ${title} (medians of ${list.length} fresh loads):`);
+  console.log(`    HTML parsed                        ${ms(median(list.map((f) => f.parsed)))}`);
+  if (list[0].wasm !== null) console.log(`    nubocheck.wasm received            ${ms(median(list.map((f) => f.wasm)))}`);
+  console.log(`    nubocheck ready                    ${ms(median(list.map((f) => f.core)))}`);
+  console.log(`    first update (JavaScript and wasm) ${ms(median(list.map((f) => f.update)))}:`);
+  for (const name of Object.keys(list[0].phases))
+    console.log(`      ${name.padEnd(32)} ${ms(median(list.map((f) => f.phases[name] || 0)))}`);
+  console.log(`    first result drawn                 ${ms(median(list.map((f) => f.first)))} after navigation ` +
+    `(${list.map((f) => f.first.toFixed(0)).join(", ")})`);
+}
+
+console.log("\n== first result: the bundled example, from the start of navigation");
+for (const [title, url] of [["served", served], ["from file://", pathToFileURL(join(site, "index.html")).href]]) {
+  const list = [];
+  for (let i = 0; i < runs; ++i) {
+    const {context, figures} = await fresh(url);
+    list.push(figures);
+    await context.close();
+  }
+  report(title, list);
+}
+
+// A 10 KB data file: sections of every kind, each with a few commands.
+const kinds = ["-MD", "-MW", "-D"];
+let big = "A full NUBO.DAT\n";
+for (let i = 0; big.length < 10100; ++i) {
+  const kind = kinds[i % 3];
+  const key = kind === "-MD" ? `-MD${String(1 + (i % 12)).padStart(2, "0")}${String(1 + (i % 28)).padStart(2, "0")}` :
+    kind === "-MW" ? `-MW${String(1 + (i % 12)).padStart(2, "0")}${1 + (i % 5)}${i % 7}` : `-D${i % 7}`;
+  big += `${key}\nECHO section ${i}: the first command of it\n' a comment\nECHO the second command\n`;
+}
+big = big.slice(0, big.lastIndexOf("\n-")) + "\n-E\nECHO else\n\u241a end mark\n";
+
+console.log(`\n== a change: the update after each key typed into a ${big.length}-byte text`);
+{
+  const {tab, context} = await fresh(served);
+  await tab.evaluate((value) => {
+    const text = document.getElementById("text");
+    text.value = value;
+    text.dispatchEvent(new Event("input"));
+  }, big);
+  await tab.waitForTimeout(300);
+  const updates = [];
+  const phases = [];
+  await tab.focus("#text");
+  await tab.evaluate(() => document.getElementById("text").setSelectionRange(17, 17));
+  for (const key of "ECHO typed here\n") {
+    await tab.keyboard.type(key);
+    await tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    updates.push(Number(await tab.evaluate(() => document.body.dataset.updateMs)));
+    phases.push(JSON.parse(await tab.evaluate(() => document.body.dataset.phases)));
+  }
+  console.log(`  per key (median of ${updates.length}): ${ms(median(updates))}, slowest ${ms(Math.max(...updates))}`);
+  for (const name of Object.keys(phases[0]))
+    console.log(`    ${name.padEnd(34)} ${ms(median(phases.map((p) => p[name] || 0)))}`);
+  const paste = "Title\n-E\n" + "ECHO one line of a big paste, to see that the page stays usable\n".repeat(16000);
+  const took = await tab.evaluate((value) => new Promise((resolve) => {
+    const start = performance.now();
+    const text = document.getElementById("text");
+    text.value = value;
+    text.dispatchEvent(new Event("input"));
+    requestAnimationFrame(() => setTimeout(() => resolve([performance.now() - start,
+      Number(document.body.dataset.updateMs)])));
+  }), paste);
+  console.log(`  a ${paste.length}-byte paste: update ${ms(took[1])}, drawn after ${ms(took[0])}`);
+  await context.close();
+}
+
+await browser.close();
+server.close();

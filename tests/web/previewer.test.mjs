@@ -69,7 +69,12 @@ function nativeText(file) {
   return run.status === 0 ? readFileSync(to, "utf8") : null;
 }
 
-const hasExplain = spawnSync(native, ["explain", "--json", "/dev/null"]).status !== 2;
+// Whether this nubocheck reads keys out in words (nubocheck explain).
+const hasExplain = (() => {
+  writeFileSync(join(work, "probe.DAT"), "t\r\n-E\r\n\x1a\r\n");
+  const run = spawnSync(native, ["explain", "--json", join(work, "probe.DAT")], {encoding: "utf8"});
+  return run.status === 0 && run.stdout.startsWith("{");
+})();
 
 const exampleFiles = JSON.parse(readFileSync(join(site, "examples.js"), "utf8")
   .replace(/^window\.nuboExamples = /, "").replace(/;\s*$/, "")).map((e) => join(examples, e.name));
@@ -567,7 +572,7 @@ describe("the page for everyone", () => {
     for (const [locale, lang] of [["en-US", "en"], ["ja-JP", "ja"]])
       test(`from file:// on a ${size} in ${lang}: no sideways scroll`, async () => {
         const page = await openPage({url: pathToFileURL(join(site, "index.html")).href, viewport, locale});
-        assert.match(await page.textContent("#show"), /keys tried:|試した/);
+        assert.match(await page.textContent("#show"), /keys tried:|探すキー/);
         assert.ok(await page.locator("#calendar td[data-date]").count() >= 365);
         const width = await page.evaluate(() => document.documentElement.scrollWidth);
         assert.ok(width <= viewport.width, `the page is ${width} pixels wide on a ${viewport.width}-pixel window`);
