@@ -62,10 +62,12 @@ async function fresh(url) {
   const tab = await context.newPage();
   await tab.goto(url);
   await tab.waitForSelector("body[data-first-result-at]", {timeout: 60000});
+  await tab.waitForSelector("body[data-words=done]", {timeout: 60000});
   const figures = await tab.evaluate(() => {
     const data = document.body.dataset;
     const wasm = performance.getEntriesByType("resource").find((r) => r.name.endsWith("nubocheck.wasm"));
     return {first: Number(data.firstResultAt), core: Number(data.coreAt), update: Number(data.updateMs),
+      words: Number(data.wordsMs),
       phases: JSON.parse(data.phases), wasm: wasm ? wasm.responseEnd : null,
       parsed: performance.getEntriesByType("navigation")[0].domInteractive};
   });
@@ -82,6 +84,7 @@ function report(title, list) {
     console.log(`      ${name.padEnd(32)} ${ms(median(list.map((f) => f.phases[name] || 0)))}`);
   console.log(`    first result drawn                 ${ms(median(list.map((f) => f.first)))} after navigation ` +
     `(${list.map((f) => f.first.toFixed(0)).join(", ")})`);
+  console.log(`    then the words (explain), drawn     ${ms(median(list.map((f) => f.words)))} later`);
 }
 
 console.log("\n== first result: the bundled example, from the start of navigation");
@@ -126,6 +129,8 @@ console.log(`\n== a change: the update after each key typed into a ${big.length}
     phases.push(JSON.parse(await tab.evaluate(() => document.body.dataset.phases)));
   }
   console.log(`  per key (median of ${updates.length}): ${ms(median(updates))}, slowest ${ms(Math.max(...updates))}`);
+  await tab.waitForSelector("body[data-words=done]", {timeout: 60000});
+  console.log(`  the words once the typing pauses: ${ms(Number(await tab.evaluate(() => document.body.dataset.wordsMs)))}`);
   for (const name of Object.keys(phases[0]))
     console.log(`    ${name.padEnd(34)} ${ms(median(phases.map((p) => p[name] || 0)))}`);
   const paste = "Title\n-E\n" + "ECHO one line of a big paste, to see that the page stays usable\n".repeat(16000);

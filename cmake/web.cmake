@@ -1,8 +1,8 @@
 # The previewer (the web preset): nubocheck built with emscripten from the
 # same core, and the page around it, in build/web/site. The page needs no
 # server: it opens from file:// as well as from any static host.
-add_compile_options(-fexceptions)  # nubocheck's recording system unwinds out of a finished run
-add_link_options(-fexceptions)
+add_compile_options(-fwasm-exceptions)  # nubocheck's recording system unwinds out of a finished run
+add_link_options(-fwasm-exceptions)
 
 add_library(nubo_core_unwinding OBJECT ${NUBO_CORE_SOURCES})
 target_include_directories(nubo_core_unwinding PUBLIC src)
@@ -26,7 +26,7 @@ set_target_properties(nubocheck PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NUBO_SITE_
 # nubocheck.js and nubocheck.wasm, which a served page compiles while it
 # streams in; main is called once per request, the runtime kept between
 # calls; the smallest code and allocator, since each call is short.
-target_link_options(nubocheck PRIVATE -Oz -sMALLOC=emmalloc -sMODULARIZE=1 -sEXPORT_NAME=createNubocheck
+target_link_options(nubocheck PRIVATE -O2 -sMALLOC=emmalloc -sMODULARIZE=1 -sEXPORT_NAME=createNubocheck
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=callMain,FS,ENV,ccall
   -sEXPORTED_FUNCTIONS=_main,_umask --pre-js ${NUBO_CP932})

@@ -225,10 +225,19 @@
 
   // The lines in view, drawn over the text area: the findings' marks, the
   // keys' words after their lines, the bytes nubo never reads veiled.
+  // The text area's scroll and size, read before an update changes the page
+  // (a read after it would lay out the whole page once more).
+  const view = {top: 0, left: 0, height: 0};
+  function measure() {
+    view.top = text.scrollTop;
+    view.left = text.scrollLeft;
+    view.height = text.clientHeight;
+  }
+
   function drawOverlay() {
-    const top = text.scrollTop;
+    const top = view.top;
     const first = Math.max(0, Math.floor(top / lineHeight) - 2);
-    const count = Math.ceil(text.clientHeight / lineHeight) + 4;
+    const count = Math.ceil(view.height / lineHeight) + 4;
     const byLine = new Map();
     for (const f of last.findings) if (f.line !== null) byLine.set(f.line, [...(byLine.get(f.line) || []), f]);
     const words = new Map((last.words?.sections || []).map((s) => [s.line, s]));
@@ -271,7 +280,7 @@
       gutter.append(number);
     }
     $("overlay").replaceChildren(overlay);
-    $("overlay").style.transform = `translate(${-text.scrollLeft}px, ${-top}px)`;
+    $("overlay").style.transform = `translate(${-view.left}px, ${-top}px)`;
     $("gutter").replaceChildren(gutter);
     $("gutter").style.transform = `translateY(${-top}px)`;
   }
@@ -285,9 +294,15 @@
     const wanted = (line - 1) * lineHeight;
     if (wanted < text.scrollTop || wanted > text.scrollTop + text.clientHeight - lineHeight)
       text.scrollTop = Math.max(0, wanted - text.clientHeight / 3);
+    measure();
+    drawOverlay();
   }
 
+  let findingsShown = "";
   function showFindings() {
+    const shown = JSON.stringify(last.findings) + language;
+    if (shown === findingsShown) return;
+    findingsShown = shown;
     const list = $("findings");
     list.replaceChildren();
     if (!last.findings.length) {
@@ -385,9 +400,15 @@
     return say("dayLabel", `${cell.textContent}, ${cell.dataset.date} ${weekday}`, what);
   }
 
+  let yearShown = "";  // the year --html and language drawn: the same again redraws nothing
   function showYear() {
     shownYear = $("year").value;
     const result = run(["year", "--html", $("year").value, "NUBO.DAT"]);
+    if (result.out + language === yearShown && $("calendar").firstChild) {
+      markChosen();
+      return;
+    }
+    yearShown = result.out + language;
     if (result.code !== 0) {
       $("calendar").textContent = result.err;
       return;
@@ -419,7 +440,7 @@
     }
     $("calendar").replaceChildren(year);
     markChosen();
-    labelDays();
+    if (last.words) labelDays();
   }
 
   // Each day's name for a screen reader (its date, key and meaning), given
@@ -473,7 +494,8 @@
     if ($("grph").checked) args.push("--grph");
     if ($("option").value) args.push($("option").value);
     const result = run([...args, "--utf8", "NUBO.DAT"]);
-    withJapanese($("show"), result.code === 0 ? result.out : result.err);
+    const shown = result.code === 0 ? result.out : result.err;
+    if (shown !== $("show").textContent) withJapanese($("show"), shown);
     markChosen();
     nextStale = true;
     if ($("next-view").open) showNext();
@@ -498,8 +520,7 @@
       showYear();
     }
     showDay();
-    explain();
-    showWords();
+    laterWords();
     if (focus) $("calendar").querySelector(`td[data-date="${date}"]`)?.focus();
     if (reveal) {
       if (phone.matches) $("run").classList.add("sheet");
@@ -541,6 +562,26 @@
     }
   }
 
+  // The words after the frame that shows the rest, and while the typing goes
+  // on only once it pauses: explain walks every key's next day, which costs
+  // more than the rest of an update together.
+  let wordsTimer = 0;
+  let lastChange = 0;
+  function laterWords() {
+    clearTimeout(wordsTimer);
+    document.body.dataset.words = "pending";
+    const wait = performance.now() - lastChange < 400 ? 400 : 0;
+    wordsTimer = setTimeout(() => requestAnimationFrame(() => setTimeout(() => {
+      const started = performance.now();
+      explain();
+      showWords();
+      drawOverlay();
+      labelDays();
+      document.body.dataset.wordsMs = (performance.now() - started).toFixed(1);
+      document.body.dataset.words = "done";
+    })), wait);
+  }
+
   // Where an update's time goes, for bench/web: milliseconds per step.
   let phases = {};
   let phaseStart = 0;
@@ -556,6 +597,7 @@
     const started = performance.now();
     phases = {};
     phase();
+    measure();
     lines = text.value.split("\n");
     try {
       if (opened) {
@@ -584,17 +626,15 @@
         last.findings = [];
       }
       phase("lint");
-      explain();
-      phase("explain");
       pastAt = opened ? null : findPast(last.bytes);
       showYear();
       phase("year");
       showDay();
       phase("show");
-      showWords();
       showFindings();
       drawOverlay();
       phase("draw");
+      laterWords();
       const notes = [];
       if (opened) notes.push(opened.warning, say("asRead", opened.name));
       if (last.refusal) notes.push(say("refused", last.refusal.line, last.refusal.column, last.refusal.why));
@@ -622,6 +662,7 @@
 
   // At most one run of nubocheck per frame, however fast the typing.
   function changed() {
+    lastChange = performance.now();
     if (!pending) pending = requestAnimationFrame(update);
   }
 
@@ -813,7 +854,10 @@
     opened = null;
     changed();
   });
-  text.addEventListener("scroll", () => requestAnimationFrame(drawOverlay));
+  text.addEventListener("scroll", () => requestAnimationFrame(() => {
+    measure();
+    drawOverlay();
+  }));
   $("example").addEventListener("change", () => {
     const index = Number($("example").value);
     openBytes(window.nuboExamples[index].name, exampleBytes(index));

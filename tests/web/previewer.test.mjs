@@ -137,9 +137,12 @@ async function setText(page, content) {
   await settled(page);
 }
 
-// Two frames later the update of the last change has run.
-const settled = (page) => page.evaluate(() => new Promise((resolve) =>
-  requestAnimationFrame(() => requestAnimationFrame(resolve))));
+// Two frames later the update of the last change has run; the words come
+// after it.
+async function settled(page) {
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await page.waitForSelector("body[data-words=done]");
+}
 
 async function chooseDate(page, date) {
   await page.fill("#date", date);
