@@ -44,6 +44,13 @@ add_custom_command(OUTPUT ${NUBO_SITE_DIR}/examples.js
 
 set(NUBO_PAGE_FILES index.html previewer.js previewer.css)
 set(NUBO_PAGE_OUTPUTS ${NUBO_SITE_DIR}/nubocheck-wasm.js ${NUBO_SITE_DIR}/examples.js)
+# The rules the page links to, beside it.
+foreach(doc data-file.md nubocheck.md)
+  add_custom_command(OUTPUT ${NUBO_SITE_DIR}/docs/${doc}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/${doc} ${NUBO_SITE_DIR}/docs/${doc}
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/${doc})
+  list(APPEND NUBO_PAGE_OUTPUTS ${NUBO_SITE_DIR}/docs/${doc})
+endforeach()
 foreach(file ${NUBO_PAGE_FILES})
   add_custom_command(OUTPUT ${NUBO_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${file} ${NUBO_SITE_DIR}/${file}

@@ -12,11 +12,11 @@
   // The page's words in Japanese; the English ones are those of index.html
   // (data-t) and of the functions below.
   const ja = {
-    title: "NUBO プレビューア",
+    title: "NUBO プレビューアー",
     howto: "1 行目にタイトル、次に -D1（毎週月曜日）のようなキーの行、その下にコマンドを書いてください。" +
       "どの日にそれが実行されるか、カレンダーがすぐに示します。できたら NUBO.DAT をダウンロードします。",
     privacy: "NUBO のコアがこのページの中で動きます。入力した文字も開いたファイルもどこにも送られません。",
-    write: "NUBO.DAT", example: "例", open: "ファイルを開く", download: "NUBO.DAT をダウンロード",
+    write: "NUBO.DAT", example: "例", open: "ファイルを開く…", download: "NUBO.DAT をダウンロード",
     copyLink: "リンクをコピー", starting: "nubocheck を起動しています…", findings: "lint の指摘",
     reference: "キー",
     referenceIntro: "キーの行はキーで始まります。1 行目はタイトルです。今日に合う最初のキーが選ばれ、" +
