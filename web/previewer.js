@@ -523,8 +523,16 @@
     laterWords();
     if (focus) $("calendar").querySelector(`td[data-date="${date}"]`)?.focus();
     if (reveal) {
-      if (phone.matches) $("run").classList.add("sheet");
-      else $("run").scrollIntoView({block: "nearest"});
+      if (phone.matches) {
+        // The run over the window's foot, the day kept in sight above it.
+        $("run").classList.add("sheet");
+        const cell = $("calendar").querySelector(`td[data-date="${date}"]`);
+        const above = innerHeight - $("run").offsetHeight;
+        const bottom = cell ? cell.getBoundingClientRect().bottom : 0;
+        if (bottom > above) scrollBy(0, bottom - above + 8);
+      } else {
+        $("run").scrollIntoView({block: "nearest"});
+      }
       $("announce").textContent = say("announce", date);
     }
     save();

@@ -494,6 +494,11 @@ describe("the calendar", () => {
           return {top: r.top, bottom: Math.min(r.bottom, r.top + 100), height: innerHeight};
         });
         assert.ok(box.top >= 0 && box.bottom <= box.height, `${date}: the run at ${JSON.stringify(box)}`);
+        // The day itself stays in sight, not under the run.
+        const day = await page.$eval(`td[data-date="${date}"]`, (td) => td.getBoundingClientRect());
+        const run = await page.$eval("#run", (e) => e.getBoundingClientRect());
+        assert.ok(day.top >= 0 && (day.bottom <= run.top || day.right <= run.left || day.left >= run.right),
+          `${date}: the day at ${JSON.stringify(day)}, the run at ${JSON.stringify(run)}`);
         assert.equal(await page.textContent("#announce"), `The run of ${date} is shown beside the calendar.`);
       }
       await page.screenshot({path: join(screenshots, `day-${size}.png`)});
