@@ -413,32 +413,32 @@
       $("calendar").textContent = result.err;
       return;
     }
-    const page = new DOMParser().parseFromString(result.out, "text/html");
+    // The page's style and its calendar, the days made buttons in the same
+    // parse (no work per day afterwards).
+    const html = result.out;
     let style = $("year-style");
     if (!style) {
       style = document.createElement("style");
       style.id = "year-style";
       document.head.prepend(style);  // the page's own rules come after, and win
     }
-    style.textContent = page.querySelector("style").textContent;
-    const year = document.importNode(page.querySelector(".nubo-year"), true);
+    style.textContent = html.slice(html.indexOf("<style>") + 7, html.indexOf("</style>"));
+    const body = html.slice(html.indexOf('<section class="nubo-year"'), html.lastIndexOf("</section>") + 10);
+    const year = document.createElement("template");
+    year.innerHTML = body.replace(/<td (class="[^"]*" data-date=)/g, '<td role="button" tabindex="-1" $1');
     const months = messages[language].months;
     const weekdays = messages[language].weekdays;
     if (months) {
-      year.querySelectorAll("caption").forEach((c, i) => (c.textContent = months[i]));
-      year.querySelectorAll("thead tr").forEach((r) =>
+      year.content.querySelectorAll("caption").forEach((c, i) => (c.textContent = months[i]));
+      year.content.querySelectorAll("thead tr").forEach((r) =>
         r.querySelectorAll("th").forEach((th, i) => (th.textContent = weekdays[i])));
     }
     // One colour per key line, in the order of the lines.
-    const used = [...new Set([...year.querySelectorAll("td[data-line]")].map((td) => Number(td.dataset.line)))];
+    const used = [...new Set([...body.matchAll(/data-line="(\d+)"/g)].map((m) => Number(m[1])))];
     keyColours = new Map(used.sort((a, b) => a - b).map((line, i) => [line, i]));
     $("key-colours").textContent = [...keyColours.keys()].map((line) =>
       `#calendar [data-line="${line}"] { --day: ${colourOf(line)}; }`).join("\n");
-    for (const cell of year.querySelectorAll("td[data-date]")) {
-      cell.setAttribute("role", "button");
-      cell.tabIndex = -1;
-    }
-    $("calendar").replaceChildren(year);
+    $("calendar").replaceChildren(year.content);
     markChosen();
     if (last.words) labelDays();
   }
@@ -607,6 +607,7 @@
     phase();
     measure();
     lines = text.value.split("\n");
+    phase("text");
     try {
       if (opened) {
         core.FS.writeFile("NUBO.DAT", opened.bytes);
