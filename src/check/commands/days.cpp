@@ -20,17 +20,17 @@ int runDays(int argc, char** argv) {
     OptionReader options(argc, argv, "", longOptions);
     for (int c; (c = options.next()) != -1;) {
         std::optional<ColourMode> m = parseColourMode(options.value());
-        if (!m) usageError("days: --color takes auto, always or never");
+        if (!m) usageError(fill(tr("{1}: --color takes auto, always or never"), {"days"}));
         mode = *m;
     }
     const std::vector<std::string> operands = options.operands();
-    if (operands.size() < 2) usageError("days: FROM and TO are needed (YYYY-MM-DD)");
-    if (operands.size() > 3) usageError("days: one file at most");
+    if (operands.size() < 2) usageError(tr("days: FROM and TO are needed (YYYY-MM-DD)"));
+    if (operands.size() > 3) usageError(fill(tr("{1}: one file at most"), {"days"}));
     std::optional<Date> from = parseDate(operands[0]);
     std::optional<Date> to = parseDate(operands[1]);
-    if (!from) usageError("days: not a date: " + operands[0] + " (YYYY-MM-DD)");
-    if (!to) usageError("days: not a date: " + operands[1] + " (YYYY-MM-DD)");
-    if (formatDate(*to) < formatDate(*from)) usageError("days: TO lies before FROM");
+    if (!from) usageError(fill(tr("{1}: not a date: {2} (YYYY-MM-DD)"), {"days", operands[0]}));
+    if (!to) usageError(fill(tr("{1}: not a date: {2} (YYYY-MM-DD)"), {"days", operands[1]}));
+    if (formatDate(*to) < formatDate(*from)) usageError(tr("days: TO lies before FROM"));
     std::string name = operands.size() == 3 ? operands[2] : "NUBO.DAT";
     const std::string bytes = readExistingData(name);
     const Presentation look = presentation(mode);
