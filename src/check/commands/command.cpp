@@ -20,7 +20,9 @@ OptionReader::OptionReader(int argc, char** argv, const char* shortOptions, cons
 int OptionReader::next(const char* lacking) {
     int c = ::getopt_long(argc_, argv_, shortOptions_.c_str(), longOptions_, nullptr);
     std::string command = argv_[0];
-    if (c == ':') usageError(fill(tr("{1}: {2} needs {3}"), {command, argv_[::optind - 1], tr(lacking)}));
+    if (c == ':')
+        usageError(lacking == nullptr ? fill(tr("{1}: {2} needs a value"), {command, argv_[::optind - 1]})
+                                      : fill(tr("{1}: {2} needs {3}"), {command, argv_[::optind - 1], lacking}));
     if (c == '?')
         usageError(
             fill(tr("{1}: unknown option {2}"), {command, ::optopt != 0 ? std::string("-") + static_cast<char>(::optopt)

@@ -167,7 +167,7 @@ void Linter::stackedKeys() {
         std::size_t length = keyLength(lines[next].text, kind);
         if (length == 0) continue;
         std::string other(lines[next].text.substr(0, length));
-        add(stackedKey, key.index, {keyWords(key.key), keyWords(other), daysText(key, days->second)});
+        add(stackedKey, key.index, {keyWords(key.key), keyWords(other), daysText(key, days->second), key.key, other});
     }
 }
 
