@@ -74,8 +74,8 @@ int runDays(int argc, char** argv) {
     std::size_t widths[4] = {};
     for (Date day = *from;; day = nextDay(day)) {
         const Row& row = rowFor(startOn(day));
-        widths[0] = std::max(widths[0], dateCell(day).size());
-        for (int i = 1; i < 4; ++i) widths[i] = std::max(widths[i], row.cells[i].size());
+        widths[0] = std::max(widths[0], columns(dateCell(day)));
+        for (int i = 1; i < 4; ++i) widths[i] = std::max(widths[i], columns(row.cells[i]));
         if (isLast(day)) break;
     }
     for (Date day = *from;; day = nextDay(day)) {
@@ -83,16 +83,18 @@ int runDays(int argc, char** argv) {
         std::string line;
         for (int i = 0; i < 4; ++i) {
             const std::string text = i == 0 ? dateCell(day) : row.cells[i];
-            std::string cell = text + std::string(widths[i] - text.size(), ' ');
+            std::string cell = padded(text, widths[i]);
             if (i == 0 && coloured && formatDate(day) == today) cell = "\x1b[7m" + cell + "\x1b[0m";
             if (i == 1 && coloured)
                 cell = std::string("\x1b[") + row.colour + "m" + text + "\x1b[0m" +
-                       std::string(widths[1] - text.size(), ' ');
+                       std::string(widths[1] - columns(text), ' ');
             if (widths[i] > 0) line += (i == 0 ? "" : "  ") + cell;
         }
-        // The padding goes, the first line's own blanks stay.
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        line += row.first.empty() ? "" : "  " + row.first;
+        // The padding goes at the end of a row, the first line's own blanks stay.
+        if (row.first.empty())
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+        else
+            line += "  " + row.first;
         std::cout << line << "\n";
         if (isLast(day)) break;
     }
