@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     if (!failed) errno = 0;
     std::cout.flush();
     if (failed || std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !std::cout) {
-        std::cerr << "nubocheck: write error" << (errno != 0 ? std::string(": ") + std::strerror(errno) : "") << "\n";
+        std::cerr << "nubocheck: " << tr("write error") << (errno != 0 ? std::string(": ") + std::strerror(errno) : "")
+                  << "\n";
         return 2;
     }
     return code;

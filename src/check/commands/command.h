@@ -12,6 +12,7 @@
 
 #include "check/commands/lint.h"
 #include "check/model/calendar.h"
+#include "check/model/messages.h"
 #include "check/model/shown_text.h"
 #include "check/platform/data_read.h"
 #include "check/platform/process.h"
@@ -43,7 +44,7 @@ public:
     OptionReader(int argc, char** argv, const char* shortOptions, const option* longOptions);
     // The next option's letter or long option's val, -1 after the last; a
     // missing value is said to need lacking ("--date needs YYYY-MM-DD").
-    int next(const char* lacking = "a value");
+    int next(const char* lacking = nullptr);
     // The option's value, after next().
     const char* value() const { return ::optarg; }
     // What is not an option, after next() has returned -1.

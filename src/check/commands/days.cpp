@@ -20,17 +20,17 @@ int runDays(int argc, char** argv) {
     OptionReader options(argc, argv, "", longOptions);
     for (int c; (c = options.next()) != -1;) {
         std::optional<ColourMode> m = parseColourMode(options.value());
-        if (!m) usageError("days: --color takes auto, always or never");
+        if (!m) usageError(fill(tr("{1}: --color takes auto, always or never"), {"days"}));
         mode = *m;
     }
     const std::vector<std::string> operands = options.operands();
-    if (operands.size() < 2) usageError("days: FROM and TO are needed (YYYY-MM-DD)");
-    if (operands.size() > 3) usageError("days: one file at most");
+    if (operands.size() < 2) usageError(tr("days: FROM and TO are needed (YYYY-MM-DD)"));
+    if (operands.size() > 3) usageError(fill(tr("{1}: one file at most"), {"days"}));
     std::optional<Date> from = parseDate(operands[0]);
     std::optional<Date> to = parseDate(operands[1]);
-    if (!from) usageError("days: not a date: " + operands[0] + " (YYYY-MM-DD)");
-    if (!to) usageError("days: not a date: " + operands[1] + " (YYYY-MM-DD)");
-    if (formatDate(*to) < formatDate(*from)) usageError("days: TO lies before FROM");
+    if (!from) usageError(fill(tr("{1}: not a date: {2} (YYYY-MM-DD)"), {"days", operands[0]}));
+    if (!to) usageError(fill(tr("{1}: not a date: {2} (YYYY-MM-DD)"), {"days", operands[1]}));
+    if (formatDate(*to) < formatDate(*from)) usageError(tr("days: TO lies before FROM"));
     std::string name = operands.size() == 3 ? operands[2] : "NUBO.DAT";
     const std::string bytes = readExistingData(name);
     const Presentation look = presentation(mode);
@@ -74,8 +74,8 @@ int runDays(int argc, char** argv) {
     std::size_t widths[4] = {};
     for (Date day = *from;; day = nextDay(day)) {
         const Row& row = rowFor(startOn(day));
-        widths[0] = std::max(widths[0], dateCell(day).size());
-        for (int i = 1; i < 4; ++i) widths[i] = std::max(widths[i], row.cells[i].size());
+        widths[0] = std::max(widths[0], columns(dateCell(day)));
+        for (int i = 1; i < 4; ++i) widths[i] = std::max(widths[i], columns(row.cells[i]));
         if (isLast(day)) break;
     }
     for (Date day = *from;; day = nextDay(day)) {
@@ -83,16 +83,18 @@ int runDays(int argc, char** argv) {
         std::string line;
         for (int i = 0; i < 4; ++i) {
             const std::string text = i == 0 ? dateCell(day) : row.cells[i];
-            std::string cell = text + std::string(widths[i] - text.size(), ' ');
+            std::string cell = padded(text, widths[i]);
             if (i == 0 && coloured && formatDate(day) == today) cell = "\x1b[7m" + cell + "\x1b[0m";
             if (i == 1 && coloured)
                 cell = std::string("\x1b[") + row.colour + "m" + text + "\x1b[0m" +
-                       std::string(widths[1] - text.size(), ' ');
+                       std::string(widths[1] - columns(text), ' ');
             if (widths[i] > 0) line += (i == 0 ? "" : "  ") + cell;
         }
-        // The padding goes, the first line's own blanks stay.
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        line += row.first.empty() ? "" : "  " + row.first;
+        // The padding goes at the end of a row, the first line's own blanks stay.
+        if (row.first.empty())
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+        else
+            line += "  " + row.first;
         std::cout << line << "\n";
         if (isLast(day)) break;
     }

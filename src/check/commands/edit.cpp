@@ -7,6 +7,7 @@
 #include "check/commands/command.h"
 #include "check/commands/lint.h"
 #include "check/model/editable_text.h"
+#include "check/model/messages.h"
 #include "check/model/shown_text.h"
 #include "check/platform/editor.h"
 #include "check/platform/file_io.h"
@@ -18,8 +19,8 @@ enum class Answer : std::uint8_t { editAgain, write, giveUp };
 
 Answer ask(bool mayWrite) {
     for (;;) {
-        std::cerr << (mayWrite ? "(e)dit again, (w)rite anyway or (q)uit without writing? [e] "
-                               : "(e)dit again or (q)uit without writing? [e] ")
+        std::cerr << (mayWrite ? tr("(e)dit again, (w)rite anyway or (q)uit without writing? [e] ")
+                               : tr("(e)dit again or (q)uit without writing? [e] "))
                   << std::flush;
         std::string reply;
         if (!std::getline(std::cin, reply)) {
@@ -40,7 +41,7 @@ int runEdit(int argc, char** argv) {
     OptionReader options(argc, argv, "", longOptions);
     while (options.next() != -1) needTerminal = false;  // --no-terminal, the only option
     const std::vector<std::string> operands = options.operands();
-    if (operands.size() > 1) usageError("edit: one file at most");
+    if (operands.size() > 1) usageError(fill(tr("{1}: one file at most"), {"edit"}));
     std::string name = operands.empty() ? "NUBO.DAT" : operands.front();
 
     std::string error;
@@ -49,50 +50,57 @@ int runEdit(int argc, char** argv) {
         std::cerr << "nubocheck: " << name << ": " << error << "\n";
         return 2;
     }
-    if (!data) std::cerr << "nubocheck: " << name << " does not exist yet: starting from an empty text\n";
+    if (!data)
+        std::cerr << "nubocheck: " << fill(tr("{1} does not exist yet: starting from an empty text"), {name}) << "\n";
     Conversion shown = editableText(data ? *data : std::string());
     if (shown.refused()) {
-        std::cerr << "nubocheck: " << name << ":" << shown.line << ":" << shown.column
-                  << ": cannot be edited without changing it: " << shown.why << "\n"
-                  << "nubocheck: " << name << " is left as it is\n";
+        std::cerr << "nubocheck: "
+                  << fill(tr("{1}:{2}:{3}: cannot be edited without changing it: {4}"),
+                          {name, std::to_string(shown.line), std::to_string(shown.column), shown.why})
+                  << "\n"
+                  << "nubocheck: " << fill(tr("{1} is left as it is"), {name}) << "\n";
         return 1;
     }
     if (needTerminal && !(isTerminal(0) && isTerminal(1))) {
-        std::cerr << "nubocheck: edit needs a terminal (--no-terminal edits without one)\n";
+        std::cerr << "nubocheck: " << tr("edit needs a terminal (--no-terminal edits without one)") << "\n";
         return 2;
     }
     PrivateCopy copy(name);
     if (!copy.made() || !copy.write(shown.bytes)) {
-        std::cerr << "nubocheck: cannot make a private copy to edit: " << copy.why() << "\n";
+        std::cerr << "nubocheck: " << fill(tr("cannot make a private copy to edit: {1}"), {copy.why()}) << "\n";
         return 2;
     }
     bool bareEnd = data && data->ends_with("\r\n\x1a");
     std::string editor = editorCommand();
     for (;;) {
         if (std::string failed = runEditor(editor, copy.path()); !failed.empty()) {
-            std::cerr << "nubocheck: the editor (" << editor << ") failed: " << failed << "\n"
-                      << "nubocheck: " << name << " is left as it is\n";
+            std::cerr << "nubocheck: " << fill(tr("the editor ({1}) failed: {2}"), {editor, failed}) << "\n"
+                      << "nubocheck: " << fill(tr("{1} is left as it is"), {name}) << "\n";
             return 1;
         }
         std::optional<std::string> text = readWholeFile(copy.path(), error);
         if (!text) {
-            std::cerr << "nubocheck: the edited copy is gone (" << error << "); " << name << " is left as it is\n";
+            std::cerr << "nubocheck: " << fill(tr("the edited copy is gone ({1}); {2} is left as it is"), {error, name})
+                      << "\n";
             return 1;
         }
         if (*text == shown.bytes) {
-            std::cerr << "nubocheck: no changes made to " << name << "\n";
+            std::cerr << "nubocheck: " << fill(tr("no changes made to {1}"), {name}) << "\n";
             return 0;
         }
         Conversion written = dataBytes(*text);
         Answer answer = Answer::write;
         if (written.refused()) {
-            std::cerr << "nubocheck: line " << written.line << ", column " << written.column << ": " << written.why
+            std::cerr << "nubocheck: "
+                      << fill(tr("line {1}, column {2}: {3}"),
+                              {std::to_string(written.line), std::to_string(written.column), written.why})
                       << "\n";
             answer = ask(false);
         } else {
             if (written.endMarkAdded)
-                std::cerr << "nubocheck: the text has no end-mark line: one is put behind its last line, so that the "
-                             "last section ends there"
+                std::cerr << "nubocheck: "
+                          << tr("the text has no end-mark line: one is put behind its last line, so that the last "
+                                "section ends there")
                           << "\n";
             // Editors end the last line; an end mark that closed the file stays the last byte.
             if (bareEnd && written.bytes.ends_with("\r\n\x1a\r\n")) written.bytes.resize(written.bytes.size() - 2);
@@ -104,16 +112,17 @@ int runEdit(int argc, char** argv) {
             if (wrong) answer = ask(true);
         }
         if (answer == Answer::giveUp) {
-            std::cerr << "nubocheck: " << name << " is left as it is\n";
+            std::cerr << "nubocheck: " << fill(tr("{1} is left as it is"), {name}) << "\n";
             return 1;
         }
         if (answer == Answer::editAgain) continue;
         if (!replaceFile(name, written.bytes, error)) {
             copy.keep();
-            std::cerr << "nubocheck: " << name << ": " << error << "; your text is kept in " << copy.path() << "\n";
+            std::cerr << "nubocheck: " << fill(tr("{1}: {2}; your text is kept in {3}"), {name, error, copy.path()})
+                      << "\n";
             return 2;
         }
-        std::cerr << "nubocheck: " << name << " written\n";
+        std::cerr << "nubocheck: " << fill(tr("{1} written"), {name}) << "\n";
         return 0;
     }
 }

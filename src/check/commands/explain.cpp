@@ -199,12 +199,12 @@ int runExplain(int argc, char** argv) {
         if (c == grph) held = true;
         if (c == date) {
             std::optional<Date> day = parseDate(options.value());
-            if (!day) usageError(fill(tr("explain: not a date: {1} (YYYY-MM-DD)"), {options.value()}));
+            if (!day) usageError(fill(tr("{1}: not a date: {2} (YYYY-MM-DD)"), {"explain", options.value()}));
             from = *day;
         }
     }
     std::vector<std::string> operands = options.operands();
-    if (operands.size() > 1) usageError(tr("explain: one file at most"));
+    if (operands.size() > 1) usageError(fill(tr("{1}: one file at most"), {"explain"}));
     std::string name = operands.empty() ? "NUBO.DAT" : operands.front();
     DataRead read = readOrExit(name);
     if (read.state != DataState::read && !operands.empty()) missingFile(name, read);

@@ -31,11 +31,11 @@ int runNext(int argc, char** argv) {
             char* end = nullptr;
             long n = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end != 0 || n < 1 || n > daysUpTo9999)
-                usageError("next: -n takes a count from 1 to " + std::to_string(daysUpTo9999));
+                usageError(fill(tr("next: -n takes a count from 1 to {1}"), {std::to_string(daysUpTo9999)}));
             count = static_cast<int>(n);
         } else if (c == from) {
             std::optional<Date> date = parseDate(value);
-            if (!date) usageError("next: not a date: " + value + " (YYYY-MM-DD)");
+            if (!date) usageError(fill(tr("{1}: not a date: {2} (YYYY-MM-DD)"), {"next", value}));
             start = *date;
         } else if (c == grph) {
             held = true;
@@ -43,12 +43,12 @@ int runNext(int argc, char** argv) {
             utf8 = true;
         } else if (c == colour) {
             std::optional<ColourMode> m = parseColourMode(value);
-            if (!m) usageError("next: --color takes auto, always or never");
+            if (!m) usageError(fill(tr("{1}: --color takes auto, always or never"), {"next"}));
             mode = *m;
         }
     }
     const std::vector<std::string> operands = options.operands();
-    if (operands.size() > 1) usageError("next: one file at most");
+    if (operands.size() > 1) usageError(fill(tr("{1}: one file at most"), {"next"}));
     std::string name = operands.empty() ? "NUBO.DAT" : operands.front();
     const std::string bytes = readExistingData(name);
     const Presentation look = presentation(mode);

@@ -311,7 +311,7 @@ int runShow(int argc, char** argv) {
     for (int c; (c = options.next("YYYY-MM-DD")) != -1;) {
         if (c == date) {
             std::optional<Date> day = parseDate(options.value());
-            if (!day) usageError(std::string("show: not a date: ") + options.value() + " (YYYY-MM-DD)");
+            if (!day) usageError(fill(tr("{1}: not a date: {2} (YYYY-MM-DD)"), {"show", options.value()}));
             request.date = *day;
         } else if (c == grph) {
             request.grph = true;
@@ -324,7 +324,7 @@ int runShow(int argc, char** argv) {
         }
     }
     const std::vector<std::string> names = options.operands();
-    if (names.size() > 1) usageError("show: one file at most");
+    if (names.size() > 1) usageError(fill(tr("{1}: one file at most"), {"show"}));
     const bool haveName = !names.empty();
     std::string name = haveName ? names.front() : "NUBO.DAT";
     DataRead read = readOrExit(name);
