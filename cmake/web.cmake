@@ -27,7 +27,7 @@ set_target_properties(nubocheck PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NUBO_SITE_
 # streams in; main is called once per request, the runtime kept between
 # calls; the smallest code and allocator, since each call is short.
 target_link_options(nubocheck PRIVATE -O2 -sMALLOC=emmalloc -sMODULARIZE=1 -sEXPORT_NAME=createNubocheck
-  -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web,worker
   -sEXPORTED_RUNTIME_METHODS=callMain,FS,ENV,ccall
   -sEXPORTED_FUNCTIONS=_main,_umask --pre-js ${NUBO_CP932})
 
@@ -42,7 +42,7 @@ add_custom_command(OUTPUT ${NUBO_SITE_DIR}/examples.js
   COMMAND ${NUBO_NODE} ${NUBO_WEB_TOOLS}/embed.mjs examples ${PROJECT_SOURCE_DIR}/examples ${NUBO_SITE_DIR}/examples.js
   DEPENDS ${NUBO_EXAMPLES} ${NUBO_WEB_TOOLS}/embed.mjs)
 
-set(NUBO_PAGE_FILES index.html previewer.js previewer.css)
+set(NUBO_PAGE_FILES index.html previewer.js previewer.css words-worker.js)
 set(NUBO_PAGE_OUTPUTS ${NUBO_SITE_DIR}/nubocheck-wasm.js ${NUBO_SITE_DIR}/examples.js)
 # The rules the page links to, beside it.
 foreach(doc data-file.md nubocheck.md)

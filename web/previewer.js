@@ -560,33 +560,76 @@
 
   // The keys in words (nubocheck explain), from the chosen day; none from a
   // nubocheck that cannot say them.
-  function explain() {
-    const words = run(["explain", "--json", "--date", $("date").value, ...($("grph").checked ? ["--grph"] : []),
-      "NUBO.DAT"]);
+  function explainArgs() {
+    return ["explain", "--json", "--date", $("date").value, ...($("grph").checked ? ["--grph"] : []), "NUBO.DAT"];
+  }
+
+  function takeWords(result) {
     try {
-      last.words = words.code === 0 || words.code === 1 ? JSON.parse(words.out) : null;
+      last.words = result.code === 0 || result.code === 1 ? JSON.parse(result.out) : null;
     } catch (e) {
       last.words = null;
     }
   }
 
-  // The words after the frame that shows the rest, and while the typing goes
-  // on only once it pauses: explain walks every key's next day, which costs
-  // more than the rest of an update together.
+  function wordsShown(started) {
+    showWords();
+    drawOverlay();
+    labelDays();
+    document.body.dataset.wordsMs = (performance.now() - started).toFixed(1);
+    document.body.dataset.words = "done";
+  }
+
+  // A served page reads the keys out in a worker (words-worker.js), one
+  // request at a time, the last one asked for next; a page from file:// can
+  // start no worker and does it itself after the frame that shows the rest,
+  // while the typing goes on only once it pauses.
+  let worker = null;
+  try {
+    if (location.protocol !== "file:") worker = new Worker("words-worker.js");
+  } catch (e) {
+    worker = null;
+  }
+  let asked = 0;
+  let answering = false;
+  let again = false;
   let wordsTimer = 0;
   let lastChange = 0;
   function laterWords() {
-    clearTimeout(wordsTimer);
     document.body.dataset.words = "pending";
+    if (worker) {
+      if (answering) {
+        again = true;
+        return;
+      }
+      answering = true;
+      const id = ++asked;
+      const started = performance.now();
+      worker.onmessage = ({data}) => {
+        answering = false;
+        if (again) {
+          again = false;
+          laterWords();
+          return;
+        }
+        if (data.id !== id) return;
+        takeWords(data);
+        wordsShown(started);
+      };
+      worker.onerror = () => {
+        worker = null;  // the page does it itself from now on
+        answering = false;
+        laterWords();
+      };
+      worker.postMessage({id, bytes: last.bytes, args: explainArgs(), lang: localeFor(language)});
+      return;
+    }
+    clearTimeout(wordsTimer);
     const wait = performance.now() - lastChange < 400 ? 400 : 0;
     wordsTimer = setTimeout(() => requestAnimationFrame(() => setTimeout(() => {
       const started = performance.now();
-      explain();
-      showWords();
-      drawOverlay();
-      labelDays();
-      document.body.dataset.wordsMs = (performance.now() - started).toFixed(1);
-      document.body.dataset.words = "done";
+      takeWords(run(explainArgs()));
+      wordsShown(started);
     })), wait);
   }
 

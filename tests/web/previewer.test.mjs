@@ -589,7 +589,7 @@ describe("the page for everyone", () => {
       });
 
   test("nothing is fetched but the page's own files", () => {
-    const own = new Set(["", "index.html", "previewer.js", "previewer.css", "nubocheck.js", "nubocheck.wasm",
+    const own = new Set(["", "index.html", "previewer.js", "previewer.css", "words-worker.js", "nubocheck.js", "nubocheck.wasm",
       "nubocheck-wasm.js", "examples.js"]);
     const elsewhere = requests.filter((url) => {
       const u = new URL(url);
