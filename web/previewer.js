@@ -584,11 +584,16 @@
   // request at a time, the last one asked for next; a page from file:// can
   // start no worker and does it itself after the frame that shows the rest,
   // while the typing goes on only once it pauses.
-  let worker = null;
-  try {
-    if (location.protocol !== "file:") worker = new Worker("words-worker.js");
-  } catch (e) {
-    worker = null;
+  let worker;  // started with the first words, after the first result
+  function wordsWorker() {
+    if (worker === undefined) {
+      try {
+        worker = location.protocol === "file:" ? null : new Worker("words-worker.js");
+      } catch (e) {
+        worker = null;
+      }
+    }
+    return worker;
   }
   let asked = 0;
   let answering = false;
@@ -597,7 +602,7 @@
   let lastChange = 0;
   function laterWords() {
     document.body.dataset.words = "pending";
-    if (worker) {
+    if (wordsWorker()) {
       if (answering) {
         again = true;
         return;
@@ -1057,6 +1062,12 @@
     print: (line) => printed.push(line),
     printErr: (line) => errors.push(line),
     ...(binary ? {wasmBinary: binary} : {}),
+    // The wasm that index.html began to compile while the page loaded.
+    ...(window.nuboCompiled ? {instantiateWasm: (imports, done) => {
+      window.nuboCompiled.then((compiled) => WebAssembly.instantiate(compiled, imports))
+        .then((instance) => done(instance), (failure) => $("status").textContent = say("noCore", failure));
+      return {};
+    }} : {}),
   }));
   Promise.all([started, starting]).then(([module, start]) => {
     core = module;
