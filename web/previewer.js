@@ -404,6 +404,7 @@
   function showYear() {
     shownYear = $("year").value;
     const result = run(["year", "--html", $("year").value, "NUBO.DAT"]);
+    phase("year --html");
     if (result.out + language === yearShown && $("calendar").firstChild) {
       markChosen();
       return;
