@@ -62,11 +62,12 @@ async function fresh(url) {
   const tab = await context.newPage();
   await tab.goto(url);
   await tab.waitForSelector("body[data-first-result-at]", {timeout: 60000});
-  await tab.waitForSelector("body[data-words=done]", {timeout: 60000});
+  await tab.waitForSelector("body[data-year-at][data-words=done]", {timeout: 60000});
   const figures = await tab.evaluate(() => {
     const data = document.body.dataset;
     const wasm = performance.getEntriesByType("resource").find((r) => r.name.endsWith("nubocheck.wasm"));
-    return {first: Number(data.firstResultAt), core: Number(data.coreAt), update: Number(data.updateMs),
+    return {first: Number(data.firstResultAt), year: Number(data.yearAt), core: Number(data.coreAt),
+      update: Number(data.updateMs),
       words: Number(data.wordsMs),
       phases: JSON.parse(data.phases), wasm: wasm ? wasm.responseEnd : null,
       parsed: performance.getEntriesByType("navigation")[0].domInteractive};
@@ -79,11 +80,12 @@ function report(title, list) {
   console.log(`    HTML parsed                        ${ms(median(list.map((f) => f.parsed)))}`);
   if (list[0].wasm !== null) console.log(`    nubocheck.wasm received            ${ms(median(list.map((f) => f.wasm)))}`);
   console.log(`    nubocheck ready                    ${ms(median(list.map((f) => f.core)))}`);
-  console.log(`    first update (JavaScript and wasm) ${ms(median(list.map((f) => f.update)))}:`);
+  console.log(`    first update (JavaScript and wasm) ${ms(median(list.map((f) => f.update)))}, then the year:`);
   for (const name of Object.keys(list[0].phases))
     console.log(`      ${name.padEnd(32)} ${ms(median(list.map((f) => f.phases[name] || 0)))}`);
   console.log(`    first result drawn                 ${ms(median(list.map((f) => f.first)))} after navigation ` +
-    `(${list.map((f) => f.first.toFixed(0)).join(", ")})`);
+    `(${list.map((f) => f.first.toFixed(0)).join(", ")}): the text, its findings, the day's run`);
+  console.log(`    the year drawn                     ${ms(median(list.map((f) => f.year)))} after navigation`);
   console.log(`    then the words (explain), drawn     ${ms(median(list.map((f) => f.words)))} later`);
 }
 

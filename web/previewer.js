@@ -685,14 +685,31 @@
       }
       phase("lint");
       pastAt = opened ? null : findPast(last.bytes);
-      showYear();
-      phase("year");
+      // The first sight of the page: the text, its findings and the day's
+      // run in this frame, the year in the next.
+      const first = !yearShown;
+      if (!first) {
+        showYear();
+        phase("year");
+      }
       showDay();
       phase("show");
       showFindings();
       drawOverlay();
       phase("draw");
-      laterWords();
+      if (first) {
+        requestAnimationFrame(() => setTimeout(() => {
+          const started = performance.now();
+          phase();
+          showYear();
+          phases.year = Number((performance.now() - started).toFixed(1));
+          document.body.dataset.phases = JSON.stringify(phases);
+          requestAnimationFrame(() => setTimeout(() => (document.body.dataset.yearAt = performance.now().toFixed(1))));
+          laterWords();
+        }));
+      } else {
+        laterWords();
+      }
       const notes = [];
       if (opened) notes.push(opened.warning, say("asRead", opened.name));
       if (last.refusal) notes.push(say("refused", last.refusal.line, last.refusal.column, last.refusal.why));

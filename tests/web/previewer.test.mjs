@@ -118,7 +118,7 @@ async function openPage({url = origin + "/", viewport = desktop, locale = "en-US
   page.on("pageerror", (e) => failures.push(e.message));
   page.on("request", (r) => requests.push(r.url()));
   await page.goto(url);
-  await page.waitForSelector("body[data-first-result-at]", {timeout: 30000});
+  await page.waitForSelector("body[data-first-result-at][data-year-at][data-words=done]", {timeout: 30000});
   page.failures = failures;
   page.done = async () => {
     assert.deepEqual(failures, []);
@@ -318,7 +318,7 @@ describe("words", () => {
       && !/^(NUBO\.DAT|nubocheck)$/.test(e.textContent)).map((e) => e.dataset.t));
     assert.deepEqual(english, []);
     await page.reload();
-    await page.waitForSelector("body[data-first-result-at]");
+    await page.waitForSelector("body[data-words=done]");
     assert.equal(await page.getAttribute("html", "lang"), "ja", "the choice is kept");
     await page.done();
   });
@@ -357,7 +357,7 @@ describe("the link and the saved work", () => {
     await setText(page, text + "more\n");
     await page.waitForFunction((n) => document.body.dataset.saved === String(n), (text + "more\n").length);
     await page.goto(origin + "/");  // without the fragment: the saved work
-    await page.waitForSelector("body[data-first-result-at]");
+    await page.waitForSelector("body[data-words=done]");
     assert.equal(await page.inputValue("#text"), text + "more\n");
     assert.equal(await page.inputValue("#date"), "2029-03-14");
     await page.done();
