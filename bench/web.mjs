@@ -76,7 +76,7 @@ async function fresh(url) {
 }
 
 function report(title, list) {
-  console.log(`  ${title} (medians of ${list.length} fresh loads):`);
+  console.log(`  ${title} (medians of ${list.length} fresh loads; the first result: the text, findings, run):`);
   console.log(`    HTML parsed                        ${ms(median(list.map((f) => f.parsed)))}`);
   if (list[0].wasm !== null) console.log(`    nubocheck.wasm received            ${ms(median(list.map((f) => f.wasm)))}`);
   console.log(`    nubocheck ready                    ${ms(median(list.map((f) => f.core)))}`);
@@ -84,7 +84,7 @@ function report(title, list) {
   for (const name of Object.keys(list[0].phases))
     console.log(`      ${name.padEnd(32)} ${ms(median(list.map((f) => f.phases[name] || 0)))}`);
   console.log(`    first result drawn                 ${ms(median(list.map((f) => f.first)))} after navigation ` +
-    `(${list.map((f) => f.first.toFixed(0)).join(", ")}): the text, its findings, the day's run`);
+    `(${list.map((f) => f.first.toFixed(0)).join(", ")})`);
   console.log(`    the year drawn                     ${ms(median(list.map((f) => f.year)))} after navigation`);
   console.log(`    then the words (explain), drawn     ${ms(median(list.map((f) => f.words)))} later`);
 }
