@@ -14,7 +14,7 @@ void Linter::backslashBytes(const Line& line, std::string_view command) {
     for (std::size_t i = 2; i < command.size(); ++i) {
         unsigned char b = static_cast<unsigned char>(command[i]);
         if (b == '\'') quotedText = !quotedText;
-        if (!isLead(b) || i + 1 >= command.size()) continue;
+        if (!isLeadByte(b) || i + 1 >= command.size()) continue;
         if (command[i + 1] == '\\' && !quotedText) {
             if (named.empty()) first = i;
             named += named.empty() ? "" : ", ";
