@@ -37,7 +37,7 @@ TransferResult writeFile(FileHandle, const std::uint8_t*, std::size_t count) {
     bench::bytesWritten += count;
     return {count, Fault::none};
 }
-Fault cutFile(FileHandle) { return Fault::none; }
+Fault truncateFile(FileHandle) { return Fault::none; }
 Fault closeFile(FileHandle) { return Fault::none; }
 
 CommandStatus runCommand(Bytes) { return CommandStatus::ran; }

@@ -112,8 +112,8 @@ TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t 
     return {count, Fault::none};
 }
 
-Fault cutFile(FileHandle file) {
-    check::files.cut(file, check::bytesOf(file));
+Fault truncateFile(FileHandle file) {
+    check::files.truncate(file, check::bytesOf(file));
     return Fault::none;
 }
 
