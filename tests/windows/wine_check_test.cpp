@@ -137,8 +137,9 @@ TEST(WineCheck, FileNamesInJapanese) {
 TEST(WineCheck, YearViewIsTheGoldenFile) {
     TempFolder folder;
     folder.write("NUBO.DAT", readFile(NUBO_EXAMPLES "/NUBO.DAT"));
+    // In Japanese, as Wine's locale is: the months and weekdays in their columns.
     BinaryRun windows = onWine(folder, {"year", "2027"});
-    EXPECT_EQ(windows.output, readFile(NUBOCHECK_GOLDEN "/year-2027-example.txt"));
+    EXPECT_EQ(windows.output, readFile(NUBOCHECK_GOLDEN "/year-2027-example.ja.txt"));
     EXPECT_EQ(windows.exitCode, 0);
 }
 
@@ -230,7 +231,7 @@ TEST(WineCheckTools, EditWithAScriptedEditor) {
 
     windows.write("editor.cmd", "@exit /b 3\r\n");
     BinaryRun failed = onWine(windows, {"edit", "--no-terminal", "NUBO.DAT"}, onWindows);
-    EXPECT_NE(failed.output.find("failed: it ended with exit status 3\n"), std::string::npos) << failed.output;
+    EXPECT_NE(failed.output.find(": it ended with exit status 3\n"), std::string::npos) << failed.output;
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(windows.read("NUBO.DAT"), "t\r\n-E\r\nECHO \x82\xa0\r\nECHO added\r\n\x1a");
     EXPECT_EQ(privateFoldersLeft(), 0);
@@ -261,7 +262,10 @@ TEST(WineCheckConsole, EditOnTheConsole) {
     BinaryOptions options;
     options.env = {{"VISUAL", windowsPath(folder / "editor.cmd")}};
     std::string out = shown(onConsole(folder, {"edit", "NUBO.DAT"}, options));
-    EXPECT_NE(out.find("NUBO.DAT written\n"), std::string::npos) << out;  // Wine draws some spaces as cursor moves
+    // "NUBO.DAT written" in Japanese; Wine draws some spaces as cursor moves.
+    EXPECT_NE(out.find("NUBO.DAT \xe3\x82\x92\xe6\x9b\xb8\xe3\x81\x8d\xe3\x81\xbe\xe3\x81\x97\xe3\x81\x9f\n"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(folder.read("NUBO.DAT"), "t\r\n-E\r\nECHO \x82\xa0\r\nECHO added\r\n\x1a");
 }
 
@@ -272,7 +276,11 @@ TEST(WineCheckConsole, JapaneseAsCharacters) {
     TempFolder folder;
     folder.write("NUBO.DAT", christmasData);
     std::string out = shown(onConsole(folder, {"show", "--date", "2027-12-25"}));
-    EXPECT_NE(out.find("  write  line 3     ECHO \xe3\x81\x82\xe6\xbc\xa2\\r\\n\n"), std::string::npos) << out;
+    // 書く 3 行目: "write, line 3", as the console's Japanese.
+    EXPECT_NE(
+        out.find("  \xe6\x9b\xb8\xe3\x81\x8f   3 \xe8\xa1\x8c\xe7\x9b\xae     ECHO \xe3\x81\x82\xe6\xbc\xa2\\r\\n\n"),
+        std::string::npos)
+        << out;
     EXPECT_EQ(out.find("\\x82"), std::string::npos) << out;
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/bytes.h"
 #include "check/commands/lint.h"
 #include "check/commands/lint_messages.h"
 #include "check/model/data_file.h"
@@ -26,9 +27,6 @@ Finding make(const Message& m, int line, int column, std::initializer_list<std::
 // A key with its meaning in words: "-MD1225 (25 December)"; shown, when
 // given, stands for the key ("'-MD1225'").
 std::string keyWords(const std::string& key, const std::string& shown = {});
-
-inline bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-inline bool isTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 struct Day {
     int month, day, weekday;

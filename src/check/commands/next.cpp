@@ -67,9 +67,9 @@ int runNext(int argc, char** argv) {
     for (const KeyDates& entry : nextDates(winners, start, count)) {
         const KeyLine& key = *entry.key;
         Mark mark = markFor(&key);
-        std::string shownKey = coloured ? std::string("\x1b[") + mark.colour + "m" + key.key + "\x1b[0m" : key.key;
         std::string meaning = keyMeaning(file.lineAt(key.index).text);
-        std::cout << shownKey << "  " << fill(tr("line {1}"), {std::to_string(key.line)});
+        std::cout << painted(key.key, mark.colour, coloured) << "  "
+                  << fill(tr("line {1}"), {std::to_string(key.line)});
         if (entry.dates.empty()) {
             bool dateless = entry.never->why == NeverWhy::dateNeverComes;
             std::cout << "  " << (dateless ? "" : meaning + "  ")
@@ -82,8 +82,7 @@ int runNext(int argc, char** argv) {
         std::cout << "\n";
         for (const Date& date : entry.dates) {
             std::string shown = formatDate(date) + " " + shortWeekday(weekdayOf(date));
-            std::cout << "  " << (coloured && formatDate(date) == today ? "\x1b[7m" + shown + "\x1b[0m" : shown)
-                      << "\n";
+            std::cout << "  " << painted(shown, "7", coloured && formatDate(date) == today) << "\n";
         }
     }
     return 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "check/model/catalogue.h"
+#include "check/model/shown_text.h"
 
 namespace nubo::check {
 namespace {
@@ -61,20 +62,20 @@ std::string fill(std::string_view text, std::initializer_list<std::string> parts
 
 std::size_t columns(std::string_view text) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char b = static_cast<unsigned char>(text[i]);
-        if ((b & 0xC0) == 0x80) continue;
-        // Three-byte characters from U+1100 on are Hangul, kana, kanji, full-width forms: wide in a
-        // terminal; the few narrow ones among them (U+2000..U+2FFF symbols) are rare in nubocheck's texts.
-        bool wide = b >= 0xE1 && b <= 0xEF && !(b == 0xE2);
-        if (b == 0xEF && i + 2 < text.size()) {
-            unsigned char b1 = static_cast<unsigned char>(text[i + 1]);
-            unsigned char b2 = static_cast<unsigned char>(text[i + 2]);
-            // U+FF61..U+FF9F, half-width kana, take one column.
-            unsigned cp = ((b & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
-            wide = !(cp >= 0xFF61 && cp <= 0xFFDC) && !(cp >= 0xFFE8 && cp <= 0xFFEE);
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = utf8Length(text.substr(i));
+        if (length == 0) length = 1;
+        char32_t c = 0;
+        if (length == 3)
+            c = (static_cast<char32_t>(text[i] & 0x0F) << 12) | (static_cast<char32_t>(text[i + 1] & 0x3F) << 6) |
+                static_cast<char32_t>(text[i + 2] & 0x3F);
+        // East Asian wide: Hangul Jamo, CJK and kana, Hangul, compatibility ideographs, full-width forms; and
+        // what lies past U+FFFF (emoji).
+        bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+                    (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+                    (c >= 0xFFE0 && c <= 0xFFE6) || length == 4;
         n += wide ? 2 : 1;
+        i += length;
     }
     return n;
 }

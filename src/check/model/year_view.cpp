@@ -9,6 +9,7 @@
 #include "check/model/data_file.h"
 #include "check/model/messages.h"
 #include "check/model/section_walk.h"
+#include "check/model/shown_text.h"
 #include "check/model/winners.h"
 #include "check/model/words.h"
 
@@ -112,9 +113,6 @@ std::string yearView(std::string_view bytes, int year, bool colour, std::optiona
     auto failing = [&](const KeyLine* key) { return days.failing(key); };
     const auto& winner = days.winner;
 
-    auto paint = [&](const std::string& text, const std::string& sgr) {
-        return colour ? "\x1b[" + sgr + "m" + text + "\x1b[0m" : text;
-    };
     bool thisYear = today && today->year == year;
     std::string out = trimRight(centred(std::to_string(year), monthsPerRow * monthWidth + gap.size())) + "\n\n";
     for (int row = 0; row < 12 / monthsPerRow; ++row) {
@@ -149,7 +147,8 @@ std::string yearView(std::string_view bytes, int year, bool colour, std::optiona
                     char text[4] = {static_cast<char>(day < 10 ? ' ' : '0' + day / 10),
                                     static_cast<char>('0' + day % 10), letter, 0};
                     bool isToday = thisYear && today->month == month && today->day == day;
-                    line += paint(text, std::string(mark.colour) + (failing(key) ? ";4" : "") + (isToday ? ";7" : ""));
+                    line += painted(text, std::string(mark.colour) + (failing(key) ? ";4" : "") + (isToday ? ";7" : ""),
+                                    colour);
                 }
                 if (c + 1 < monthsPerRow) line += gap;
             }
@@ -173,16 +172,18 @@ std::string yearView(std::string_view bytes, int year, bool colour, std::optiona
         if (keys.empty()) continue;
         Mark mark = markFor(&*std::find_if(file.keys().begin(), file.keys().end(),
                                            [&](const KeyLine& k) { return k.kind == kind && used.count(&k); }));
-        out += paint(std::string(1, mark.letter) + "  " + padded(tr(mark.name), 11), mark.colour) + " " + keys + "\n";
+        out += painted(std::string(1, mark.letter) + "  " + padded(tr(mark.name), 11), mark.colour, colour) + " " +
+               keys + "\n";
     }
     if (used.count(nullptr))
-        out += paint(".  " + padded(tr(markFor(nullptr).name), 10), markFor(nullptr).colour) + "  " + days.noneUsage() +
-               "\n";
+        out += painted(".  " + padded(tr(markFor(nullptr).name), 10), markFor(nullptr).colour, colour) + "  " +
+               days.noneUsage() + "\n";
     bool anyFailing = false;
     for (const auto& [start, failed] : days.fails) anyFailing = anyFailing || failed;
     if (anyFailing)
-        out += fill(tr("{1}: that day's run ends in run-time error 5"), {paint(tr("a small letter"), "4")}) + "\n";
-    if (thisYear && colour) out += fill(tr("{1}: {2}"), {paint(tr("today"), "7"), formatDate(*today)}) + "\n";
+        out += fill(tr("{1}: that day's run ends in run-time error 5"), {painted(tr("a small letter"), "4", colour)}) +
+               "\n";
+    if (thisYear && colour) out += fill(tr("{1}: {2}"), {painted(tr("today"), "7", colour), formatDate(*today)}) + "\n";
     out += days.grphUsage() + "\n";
     return out;
 }
