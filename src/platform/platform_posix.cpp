@@ -3,12 +3,13 @@
 // Stand-ins for the DOS services: files are plain files of the current
 // directory; today is the local date; GRPH is Alt (posix_keys.cpp); the
 // command interpreter is COMSPEC (exact name) or /bin/sh, started with
-// posix_spawn; Ctrl-C and Ctrl-\ are ignored by NUBO itself for the run, and
-// a signal that would end it ends the run between two lines
+// posix_spawn; Ctrl-C and Ctrl-\ are passed over by NUBO itself for the run,
+// and a signal that would end it ends the run between two lines
 // (posix_signals.cpp); the console is the terminal (posix_terminal.cpp); the
 // system's error numbers become fault kinds in one table (posix_faults.cpp).
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -33,8 +34,6 @@
 #include "platform/posix_terminal.h"
 #include "platform/zone_file.h"
 
-extern char** environ;
-
 namespace nubo::platform {
 namespace {
 
@@ -45,13 +44,7 @@ constexpr std::size_t commandLimit = 128;
 
 int argumentCount;
 char** arguments;
-
-// The signals that NUBO ignores for the run, and how it found them. With
-// SIGXFSZ ignored, a write past the file size limit fails as a full disk.
-constexpr int takenSignals[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ};
-constexpr int takenCount = sizeof takenSignals / sizeof takenSignals[0];
-struct sigaction foundActions[takenCount];
-bool signalsTaken;
+char** environment;
 
 bool isPlainFile(int fd) {
     struct stat st;
@@ -64,7 +57,8 @@ bool isPlainFile(int fd) {
 // the file that NUBO writes. Those two links cannot be swapped meanwhile.
 bool mayFollowLink(const char* name) {
     struct stat link, folder;
-    if (::lstat(name, &link) != 0 || ::stat(".", &folder) != 0) return false;
+    if (::fstatat(AT_FDCWD, name, &link, AT_SYMLINK_NOFOLLOW) != 0 || ::fstatat(AT_FDCWD, ".", &folder, 0) != 0)
+        return false;
     bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
     return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
@@ -82,13 +76,12 @@ bool mayFollowLink(const char* name) {
 StartStatus startUp() {
     // A closed standard descriptor is opened on /dev/null, so that neither
     // NUBO.DAT nor NUBO.BAT takes its number and the banner goes there.
+    // One poll asks for all three: a closed one is reported invalid.
+    pollfd standard[3] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+    if (::poll(standard, 3, 0) < 0) ::_exit(255);
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
-        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF && ::open("/dev/null", O_RDWR) != fd) ::_exit(255);
-    struct sigaction ignore {};  // value-initialised: no flags, an empty mask
-    ignore.sa_handler = SIG_IGN;
-    for (int i = 0; i < takenCount; ++i) ::sigaction(takenSignals[i], &ignore, &foundActions[i]);
-    signalsTaken = true;
-    signals::catchEnding();
+        if ((standard[fd].revents & POLLNVAL) != 0 && ::open("/dev/null", O_RDWR) != fd) ::_exit(255);
+    signals::holdEnding();
     terminal::setUp();
     return StartStatus::ok;
 }
@@ -96,9 +89,6 @@ StartStatus startUp() {
 void giveBack() {
     terminal::settle();
     terminal::flush();
-    if (!signalsTaken) return;
-    for (int i = 0; i < takenCount; ++i) ::sigaction(takenSignals[i], &foundActions[i], nullptr);
-    signalsTaken = false;
 }
 
 void exitProcess(std::uint8_t code) {
@@ -264,20 +254,17 @@ CommandStatus runCommand(Bytes text) {
         argv[2] = command;
     }
 
-    // The child gets the signal dispositions that NUBO found at start.
+    // The child gets the signal mask that NUBO found at start; the
+    // dispositions are the ones found, as NUBO changes none that it keeps.
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int i = 0; i < takenCount; ++i)
-        if (foundActions[i].sa_handler == SIG_DFL) sigaddset(&defaults, takenSignals[i]);
-    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    ::posix_spawnattr_setsigmask(&attributes, &signals::maskAtStart());
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
 
     if (signals::ending() != 0) endAtThisLine();
     terminal::flush();
     pid_t child = 0;
-    int error = ::posix_spawn(&child, interpreter, nullptr, &attributes, argv, environ);
+    int error = ::posix_spawn(&child, interpreter, nullptr, &attributes, argv, environment);
     ::posix_spawnattr_destroy(&attributes);
     if (error == ENOMEM) return CommandStatus::noMemory;
     if (error != 0) return CommandStatus::notStarted;
@@ -298,8 +285,8 @@ CommandStatus runCommand(Bytes text) {
     return CommandStatus::ran;
 }
 
-bool standardInputIsConsole() { return terminal::isTerminal(STDIN_FILENO); }
-bool standardOutputIsConsole() { return terminal::isTerminal(STDOUT_FILENO); }
+bool standardInputIsConsole() { return terminal::inputIsTerminal(); }
+bool standardOutputIsConsole() { return terminal::outputIsTerminal(); }
 
 Cursor readCursor() { return terminal::readCursor(); }
 
@@ -332,8 +319,11 @@ void waitForKey() { terminal::waitForKey(); }
 
 }  // namespace nubo::platform
 
-int main(int argc, char** argv) {
+// The environment as main gets it: the C library's environ would be one more
+// symbol to bind at every start.
+int main(int argc, char** argv, char** envp) {
     nubo::platform::argumentCount = argc;
     nubo::platform::arguments = argv;
+    nubo::platform::environment = envp;
     nubo::run();
 }
