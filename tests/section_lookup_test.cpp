@@ -68,6 +68,13 @@ TEST(FindSection, PositionBehindTheKey) {
         {"x\r\n-E1\r\n-E2\r\n", {2023, 4, 15, 6}, 6},  // the first of two wins
         {"x\r\n-EXIT\r\n", {2023, 4, 15, 6}, 6},
         {"x\r\n\x1a\r\n-E\r\n", {2023, 4, 15, 6}, 9},  // an end mark hides nothing
+        // dashes inside lines begin no key, and hide none behind the line's end
+        {"x -E\r\n-E\r\n", {2023, 4, 15, 6}, 9},
+        {"x\r\nECHO --\r\n-E\r\n", {2023, 4, 15, 6}, 15},
+        {"x\r\nECHO -\r-\r\n-E\r\n", {2023, 4, 15, 6}, 16},  // a CR alone ends no line
+        {"x\r\nECHO -\r\n\r\n-E\r\n", {2023, 4, 15, 6}, 16},
+        {"x\r\nECHO -\r\n-D6\r\n-E\r\n", {2023, 4, 15, 6}, 15},
+        {"x\r\nECHO -E", {2023, 4, 15, 6}, 0},  // no line end behind the dash
     };
     for (const Row& row : rows) {
         fake::System system;

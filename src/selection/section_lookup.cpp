@@ -22,11 +22,15 @@ constexpr std::size_t keyLead = 3;
 
 // The index of the CR of the next CR LF "-" whose CR is at or behind from, or
 // npos. Dashes are far rarer than line ends, so the scan looks for them and
-// then checks the two bytes in front.
+// then checks the two bytes in front. A dash inside a line begins no key, nor
+// does any later one in that line: the scan goes on behind the line's end.
 std::size_t nextKeyLine(std::string_view chars, std::size_t from) {
-    for (std::size_t dash = chars.find('-', from + 2); dash != std::string_view::npos;
-         dash = chars.find('-', dash + 1)) {
+    std::size_t dash = chars.find('-', from + 2);
+    while (dash != std::string_view::npos) {
         if (chars[dash - 1] == '\n' && chars[dash - 2] == '\r') return dash - 2;
+        std::size_t end = chars.find('\r', dash + 1);
+        if (end == std::string_view::npos) break;
+        dash = chars.find('-', end + 2);
     }
     return std::string_view::npos;
 }
