@@ -36,13 +36,23 @@ std::size_t wordOf(int signal) { return static_cast<std::size_t>(signal - 1) / w
 unsigned long bitOf(int signal) { return 1UL << ((signal - 1) % wordBits); }
 void add(sigset_t& set, int signal) { reinterpret_cast<unsigned long*>(&set)[wordOf(signal)] |= bitOf(signal); }
 void remove(sigset_t& set, int signal) { reinterpret_cast<unsigned long*>(&set)[wordOf(signal)] &= ~bitOf(signal); }
-bool has(const sigset_t& set, int signal) {
-    return (reinterpret_cast<const unsigned long*>(&set)[wordOf(signal)] & bitOf(signal)) != 0;
+// Every signal.
+void fill(sigset_t& set) {
+    for (std::size_t i = 0; i <= wordOf(NSIG - 1); ++i) reinterpret_cast<unsigned long*>(&set)[i] = ~0UL;
+}
+// The signals of set that are not in other.
+void takeAway(sigset_t& set, const sigset_t& other) {
+    for (std::size_t i = 0; i <= wordOf(NSIG - 1); ++i)
+        reinterpret_cast<unsigned long*>(&set)[i] &= ~reinterpret_cast<const unsigned long*>(&other)[i];
 }
 #else
 void add(sigset_t& set, int signal) { ::sigaddset(&set, signal); }
 void remove(sigset_t& set, int signal) { ::sigdelset(&set, signal); }
-bool has(const sigset_t& set, int signal) { return ::sigismember(&set, signal) == 1; }
+void fill(sigset_t& set) { ::sigfillset(&set); }
+void takeAway(sigset_t& set, const sigset_t& other) {
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (::sigismember(&other, signal) == 1) ::sigdelset(&set, signal);
+}
 #endif
 
 sigset_t foundMask;
@@ -83,12 +93,11 @@ void endNow(int signal) {
 
 void holdEnding() {
     sigset_t held{};
-    for (int signal = 1; signal < NSIG; ++signal) add(held, signal);
+    fill(held);
     for (int signal : passedSignals) remove(held, signal);
     ::sigprocmask(SIG_BLOCK, &held, &foundMask);
-    endingSet = sigset_t{};
-    for (int signal = 1; signal < NSIG; ++signal)
-        if (has(held, signal) && !has(foundMask, signal)) add(endingSet, signal);
+    endingSet = held;
+    takeAway(endingSet, foundMask);
     for (int signal : passedOver) remove(endingSet, signal);
 }
 
@@ -140,7 +149,7 @@ void catchFaults() {
     // A fault signal that was ignored at start stays ignored.
     struct sigaction handler {};
     handler.sa_handler = endNow;
-    for (int signal = 1; signal < NSIG; ++signal) add(handler.sa_mask, signal);
+    fill(handler.sa_mask);
     for (int signal : faultSignals) {
         struct sigaction found;
         if (::sigaction(signal, &handler, &found) == 0 && found.sa_handler != SIG_DFL)
