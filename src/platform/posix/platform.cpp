@@ -46,9 +46,17 @@ int argumentCount;
 char** arguments;
 char** environment;
 
+// The file opened for reading, and its size when it was opened: its length
+// is asked right after, and one fstat answers both.
+int readingFd = -1;
+off_t readingSize;
+
 bool isPlainFile(int fd) {
     struct stat st;
-    return statOf(fd, st) == 0 && S_ISREG(st.st_mode);
+    if (statOf(fd, st) != 0 || !S_ISREG(st.st_mode)) return false;
+    readingFd = fd;
+    readingSize = st.st_size;
+    return true;
 }
 
 // In a folder that anyone may write to and only owners delete from (/tmp), a
@@ -194,9 +202,14 @@ OpenResult openForWriting(const char* name) {
 }
 
 std::uint32_t fileLength(FileHandle file) {
-    struct stat st;
-    if (statOf(file, st) != 0 || st.st_size < 0) return 0;
-    return st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(st.st_size);
+    off_t size = readingSize;
+    if (file != readingFd) {
+        struct stat st;
+        if (statOf(file, st) != 0) return 0;
+        size = st.st_size;
+    }
+    if (size < 0) return 0;
+    return size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
 }
 
 TransferResult readFile(FileHandle file, std::uint8_t* into, std::size_t count) {
@@ -229,6 +242,7 @@ Fault cutFile(FileHandle file) {
 }
 
 Fault closeFile(FileHandle file) {
+    if (file == readingFd) readingFd = -1;
     // On Linux the descriptor is gone even when close reports EINTR.
     if (::close(file) != 0 && errno != EINTR) return faultForError(errno);
     return Fault::none;
