@@ -283,17 +283,22 @@ CommandStatus runCommand(Bytes text) {
     if (error == ENOMEM) return CommandStatus::noMemory;
     if (error != 0) return CommandStatus::notStarted;
 
-    // The command's end as a descriptor, so that a signal that comes just
-    // before the wait is not missed (older kernels: the wait alone).
+    // The command's end as a descriptor, waited for beside the ending
+    // signals; older kernels have none, and the command is looked at every
+    // so often instead (the signals are held, so no wait is cut short).
+    int status = 0;
     int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     if (ended >= 0) {
         bool done = signals::waitFor(ended, -1);
         ::close(ended);
         if (!done) endAtThisLine();
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    } else {
+        constexpr int lookEveryMs = 20;
+        while (::waitpid(child, &status, WNOHANG) == 0)
+            if (!signals::waitFor(-1, lookEveryMs) && signals::ending() != 0) endAtThisLine();
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
-        if (signals::ending() != 0) endAtThisLine();
     // Also a signal that came while the command was starting or ending.
     if (signals::ending() != 0) endAtThisLine();
     return CommandStatus::ran;
