@@ -54,7 +54,7 @@ TEST(FindSection, PositionBehindTheKey) {
         platform::Today today;
         std::int32_t result;
     } rows[] = {
-        {"\r\n-E\r\n", {2026, 12, 21, 1}, 5},       // behind an empty first line
+        {"\r\n-E\r\n", {2026, 12, 21, 1}, 5},       // after an empty first line
         {"x\r\n-E\r\n", {2026, 12, 21, 1}, 6},      // found at the first line's CR
         {"-E\r\n", {2026, 12, 21, 1}, 0},           // the first line is no key line
         {"x\n-E\n", {2026, 12, 21, 1}, 0},          // LF alone is no line end
@@ -74,13 +74,13 @@ TEST(FindSection, PositionBehindTheKey) {
         {"x\r\n-E1\r\n-E2\r\n", {2023, 4, 15, 6}, 6},  // the first of two wins
         {"x\r\n-EXIT\r\n", {2023, 4, 15, 6}, 6},
         {"x\r\n\x1a\r\n-E\r\n", {2023, 4, 15, 6}, 9},  // an end mark hides nothing
-        // dashes inside lines begin no key, and hide none behind the line's end
+        // dashes inside lines begin no key, and hide none after the line's end
         {"x -E\r\n-E\r\n", {2023, 4, 15, 6}, 9},
         {"x\r\nECHO --\r\n-E\r\n", {2023, 4, 15, 6}, 15},
         {"x\r\nECHO -\r-\r\n-E\r\n", {2023, 4, 15, 6}, 16},  // a CR alone ends no line
         {"x\r\nECHO -\r\n\r\n-E\r\n", {2023, 4, 15, 6}, 16},
         {"x\r\nECHO -\r\n-D6\r\n-E\r\n", {2023, 4, 15, 6}, 15},
-        {"x\r\nECHO -E", {2023, 4, 15, 6}, 0},  // no line end behind the dash
+        {"x\r\nECHO -E", {2023, 4, 15, 6}, 0},  // no line end after the dash
         // many such lines: the same keys found
         {"x\r\n" + lines("ECHO -\r\n", 16) + "-D6\r\n", {2023, 4, 15, 6}, 135},
         {"x\r\n" + lines("ECHO -\r\n", 40) + "-MD0415\r\n-D6\r\n", {2023, 4, 15, 6}, 331},
@@ -98,7 +98,7 @@ TEST(FindSection, PositionBehindTheKey) {
 TEST(FindSection, KeysAtTheBufferEnd) {
     fake::System system;
     fake::Use use(system);
-    // A key ending at byte 10240 points just behind the buffer.
+    // A key ending at byte 10240 points just past the buffer.
     EXPECT_EQ(findSection(bufferOf(std::string(10236, 'x') + "\r\n-E")), 10241);
     // A search text that would run past byte 10240 is not found.
     EXPECT_EQ(findSection(bufferOf(std::string(10237, 'x') + "\r\n-E")), 0);

@@ -22,15 +22,15 @@ constexpr std::size_t keyLead = 3;
 
 // The key lines of the buffer in turn: the CR of each CR LF "-". Dashes are
 // far rarer than line ends in most files, so the scan looks for them and
-// checks the two bytes in front; a dash inside a line begins no key, nor does
-// any later one of its line, so the scan goes on behind the line's end. Where
-// such dashes are many (lines of "-----"), it looks at each line's start
-// instead: one search a line rather than two.
+// checks the two bytes before each; a dash inside a line begins no key, nor
+// does any later one of its line, so the scan goes on after the line's end.
+// Where such dashes are many (lines of "-----"), it looks at each line's
+// start instead: one search a line rather than two.
 class KeyLines {
 public:
     explicit KeyLines(std::string_view chars) : chars_(chars) {}
 
-    // The index of the CR of the next key line whose CR is at or behind from,
+    // The index of the CR of the next key line whose CR is at or after from,
     // or npos.
     std::size_t next(std::size_t from) {
         constexpr std::size_t none = std::string_view::npos;
@@ -132,7 +132,7 @@ std::int32_t findSection(const SelectionBuffer& buffer) {
     std::string_view chars = asChars(buffer);
     KeyLines keyLines(chars);
     for (std::size_t at = keyLines.next(0); at != std::string_view::npos; at = keyLines.next(at + 1)) {
-        // Every key has a byte behind its dash; a dash at the buffer's last
+        // Every key has a byte after its dash; a dash at the buffer's last
         // byte, and any later one, cannot begin a key.
         if (at + keyLead >= chars.size()) break;
         const std::uint8_t behindDash = buffer.bytes[at + keyLead];

@@ -69,7 +69,7 @@ std::int32_t Winners::startOn(const Date& date) {
 }
 
 // As findSection chooses: the first of the day's keys, in their order, that
-// begins a key line, behind that key.
+// begins a key line; the position after that key.
 std::int32_t Winners::byDateKeys(const Date& date) {
     DateParts parts = makeDateParts(todayFor(date));
     for (SectionKind kind : dateKeyOrder) {

@@ -158,8 +158,8 @@ void catchFaults() {
 }
 
 void endBy(int signal) {
-    // Sent again (the first may have been taken), it waits behind the mask
-    // until the mask lets it through: its disposition is still the default.
+    // Sent again (the first may have been taken), it waits until the mask
+    // lets it through: its disposition is still the default.
     ::raise(signal);
     sigset_t only{};
     add(only, signal);
