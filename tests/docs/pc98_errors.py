@@ -7,7 +7,8 @@ raises for a command or start status that the DOS layer returns, and those
 runErrorForFault gives for a fault that the DOS layer returns. The texts are
 the Shift-JIS strings of the run-time error table. NUBO.DOC also lists the
 places shown behind " at address ": every site that a report with a location
-line can name.
+line can name; and each message its message section names is in the program's
+own strings (those of the core and of the DOS layer, start code included).
 
     pc98_errors.py --source ROOT errors.md NUBO.DOC.txt
 """
@@ -30,10 +31,10 @@ def read(path):
     return open(path, encoding="utf-8").read()
 
 
-def sources(root, folder):
+def sources(root, folder, endings=(".cpp", ".h")):
     for base, _, names in sorted(os.walk(os.path.join(root, folder))):
         for name in sorted(names):
-            if name.endswith((".cpp", ".h")):
+            if name.endswith(endings):
                 yield os.path.join(base, name)
 
 
@@ -148,6 +149,29 @@ def doc_sites(path):
     return found
 
 
+def program_strings(root):
+    """Every string literal of the core and the DOS layer, decoded."""
+    found = []
+    for path in sources(root, "src", (".cpp", ".h", ".S")):
+        part = os.path.relpath(path, os.path.join(root, "src")).split(os.sep)
+        if part[0] == "check" or (part[0] == "platform" and "dos98" not in os.path.relpath(path, root)):
+            continue
+        for literals in re.findall(r'(?:"(?:[^"\\\n]|\\.)*"\s*)+', read(path)):
+            found.append(c_bytes(literals).decode("cp932", errors="replace"))
+    return found
+
+
+def doc_messages(path):
+    """The messages that head the entries of NUBO.DOC's message section."""
+    section, found = "", []
+    for line in read(path).split("\n"):
+        if re.match(r"\d+\. ", line):
+            section = line
+        elif "メッセージ" in section and re.match(r"  \S", line):
+            found.append(line.strip())
+    return found
+
+
 def shown(code):
     return f"{code:X}h" if code >= 0x100 else str(code)
 
@@ -202,9 +226,16 @@ def main():
             if code in expected and message != expected[code]:
                 problems.append(f"{path}: {code} shown as '{message}', the program shows '{expected[code]}'")
     sites = report_sites(args.source)
+    strings = program_strings(args.source)
     for path in args.files:
         if path.endswith(".md"):
             continue
+        messages = doc_messages(path)
+        if not messages:
+            problems.append(f"{path}: no message section found")
+        for message in messages:
+            if not any(message in string for string in strings):
+                problems.append(f"{path}: the message '{message}' is not one the program shows")
         listed = doc_sites(path)
         for site in sorted(sites - set(listed)):
             problems.append(f"{path}: the place {site} is not listed")
