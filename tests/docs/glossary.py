@@ -3,7 +3,8 @@
 
 The glossary's table gives, per term, the forms ruled out (a literal in
 backticks, or a regular expression written /.../) and, in its Windows column,
-forms that only a paragraph about Windows may use. Code (Markdown code blocks
+forms that only a paragraph about Windows (or a file whose path names
+Windows) may use. Code (Markdown code blocks
 and spans, troff .nf blocks) is program output or commands, and is not read.
 In a PO file only the msgstr texts are read.
 
@@ -120,12 +121,13 @@ def po_texts(lines):
 
 def check(path, ruled_out, windows_only):
     problems = []
+    about_windows = "windows" in path.lower()  # a text shipped for Windows only (the zip's README)
     for start, heading, text in paragraphs(path):
         for name, pattern in ruled_out:
             for match in pattern.finditer(text):
                 line = start + text.count("\n", 0, match.start())
                 problems.append(f"{path}:{line}: '{match.group(0)}' is ruled out by the glossary ({name})")
-        if "Windows" in text or "Windows" in heading:
+        if about_windows or "Windows" in text or "Windows" in heading:
             continue
         for name, pattern in windows_only:
             for match in pattern.finditer(text):
