@@ -3,13 +3,14 @@
 
 The glossary's table gives, per term, the forms ruled out (a literal in
 backticks, or a regular expression written /.../) and, in its Windows column,
-forms that only a paragraph about Windows (or a file whose path names
-Windows) may use. Code (Markdown code blocks
+forms that only a paragraph about Windows (or a file whose name or folder
+names Windows) may use. Code (Markdown code blocks
 and spans, troff .nf blocks) is program output or commands, and is not read.
 In a PO file only the msgstr texts are read.
 
     glossary.py GLOSSARY.md FILE...
 """
+import os
 import re
 import sys
 
@@ -121,7 +122,9 @@ def po_texts(lines):
 
 def check(path, ruled_out, windows_only):
     problems = []
-    about_windows = "windows" in path.lower()  # a text shipped for Windows only (the zip's README)
+    # A text shipped for Windows only (the zip's README), by its own or its folder's name.
+    about_windows = "windows" in os.path.basename(path).lower() or \
+        os.path.basename(os.path.dirname(os.path.abspath(path))).lower() == "windows"
     for start, heading, text in paragraphs(path):
         for name, pattern in ruled_out:
             for match in pattern.finditer(text):
