@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -295,6 +297,12 @@ int dispatch(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every size nubocheck reads is bounded; memory the system will not give
+    // ends it with a word, not an abort (an exception may need memory too).
+    std::set_new_handler([] {
+        std::fputs("nubocheck: out of memory\n", stderr);
+        std::_Exit(2);
+    });
     holdStandardHandles();
     prepareTextOutput();
     std::vector<std::string> arguments = commandArguments(argc, argv);
