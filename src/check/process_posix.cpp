@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "check/check_system.h"
+#include "platform/zone_file.h"
 
 namespace nubo::check {
 
@@ -21,8 +23,12 @@ void holdStandardHandles() {
 
 std::vector<std::string> commandArguments(int argc, char** argv) { return {argv, argv + argc}; }
 
+// The zone's file is read as nubo reads it: never a FIFO or a device.
 Date localToday() {
     time_t now = ::time(nullptr);
+    platform::Today today{};
+    if (platform::zoneDate(std::getenv("TZ"), now, today) != platform::ZoneDate::askLibrary)
+        return Date{today.year, today.month, today.day};
     struct tm local {};
     ::localtime_r(&now, &local);
     return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};

@@ -382,5 +382,24 @@ TEST(EditSafety, EndingSignalsEndTheEditCleanly) {
     }
 }
 
+// TZ naming a FIFO or a folder: today is UTC's, as for an unreadable zone,
+// where the C library would wait for a writer for ever.
+TEST(EditSafety, ATimeZoneThatIsNotAFileIsUtc) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", data);
+    ASSERT_EQ(::mkfifo((folder / "zone").c_str(), 0600), 0);
+    BinaryOptions utc;
+    utc.env["TZ"] = "UTC";
+    std::string expected = runNubocheck(folder, {"show"}, utc).output;
+    for (std::string zone : {":" + folder / "zone", folder / "zone", folder.path()}) {
+        BinaryOptions options;
+        options.env["TZ"] = zone;
+        options.inChild = [] { ::alarm(20); };  // what waits for ever ends here
+        BinaryRun r = runNubocheck(folder, {"show"}, options);
+        EXPECT_EQ(r.exitCode, 0) << zone << "\n" << r.output;
+        EXPECT_EQ(r.output, expected) << zone;
+    }
+}
+
 }  // namespace
 }  // namespace nubo::check
