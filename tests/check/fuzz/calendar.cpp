@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "check/data_file.h"
-#include "check/winners.h"
-#include "check/year.h"
+#include "check/model/data_file.h"
+#include "check/model/winners.h"
+#include "check/model/year_view.h"
 #include "fuzz/require.h"
 
 using nubo::check::fuzz::require;

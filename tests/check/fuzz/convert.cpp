@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "check/editable_text.h"
+#include "check/model/editable_text.h"
 #include "fuzz/require.h"
 
 using nubo::check::fuzz::require;

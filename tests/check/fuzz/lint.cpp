@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "check/lint.h"
+#include "check/commands/lint.h"
 #include "fuzz/require.h"
 
 using nubo::check::fuzz::require;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "check/recording_platform.h"
-#include "check/section_walk.h"
-#include "check/show.h"
+#include "check/commands/show.h"
+#include "check/model/recording_platform.h"
+#include "check/model/section_walk.h"
 #include "fuzz/require.h"
 
 using nubo::check::fuzz::require;
