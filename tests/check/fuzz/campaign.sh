@@ -49,7 +49,8 @@ for t in "${targets[@]}"; do
   rm -f "$build/logs/$t"/fuzz-*.log
   (cd "$build/logs/$t" &&
     "../../tests/check/nubocheck_fuzz_$t" -jobs="$workers" -workers="$workers" -max_total_time="$seconds" \
-      -max_len=11000 -len_control=0 -dict=../../../../tests/check/fuzz/nubo.dict -print_final_stats=1 \
+      -max_len=11000 -len_control=0 -entropic=0 -use_cmp=0 -dict=../../../../tests/check/fuzz/nubo.dict \
+      -print_final_stats=1 \
       -artifact_prefix="../../findings/$t/" "../../corpus/$t" "../../seeds" >/dev/null 2>&1) &
   pids+=($!)
 done
