@@ -67,10 +67,20 @@ int runConvert(int argc, char** argv) {
         std::cout << result.bytes << std::flush;
         return std::cout ? (wrong ? 1 : 0) : 2;
     }
-    if (!replaceFile(out, result.bytes, error)) {
-        std::cerr << "nubocheck: " << out << ": " << error << "\n";
+    Replacement done = replaceFile(out, result.bytes);
+    if (done.outcome != Replaced::written) {
+        std::cerr << "nubocheck: " << out << ": " << done.error << "\n";
         return 2;
     }
+    if (done.names > 1)
+        std::cerr << "nubocheck: "
+                  << fill(trn("{1} is a new file now: the {2} other name of the old one (hard links) keeps the old "
+                              "text",
+                              "{1} is a new file now: the {2} other names of the old one (hard links) keep the old "
+                              "text",
+                              static_cast<unsigned long long>(done.names - 1)),
+                          {out, std::to_string(done.names - 1)})
+                  << "\n";
     return wrong ? 1 : 0;
 }
 

@@ -23,7 +23,7 @@ Answer ask(bool mayWrite) {
                                : tr("(e)dit again or (q)uit without writing? [e] "))
                   << std::flush;
         std::string reply;
-        if (!std::getline(std::cin, reply)) {
+        if (!readAnswer(reply)) {
             std::cerr << "\n";
             return Answer::giveUp;
         }
@@ -31,6 +31,40 @@ Answer ask(bool mayWrite) {
         if (mayWrite && (reply == "w" || reply == "W")) return Answer::write;
         if (reply == "q" || reply == "Q") return Answer::giveUp;
     }
+}
+
+// Someone else changed the file while it was being edited: written over only when the user at the terminal says so.
+bool writeOverChange(const std::string& name) {
+    std::cerr << "nubocheck: " << fill(tr("{1} was changed by someone else while you edited it"), {name}) << "\n";
+    if (!isTerminal(0)) return false;
+    for (;;) {
+        std::cerr << tr("(w)rite over their change or (q)uit without writing? [q] ") << std::flush;
+        std::string reply;
+        if (!readAnswer(reply)) {
+            std::cerr << "\n";
+            return false;
+        }
+        if (reply == "w" || reply == "W") return true;
+        if (reply.empty() || reply == "q" || reply == "Q") return false;
+    }
+}
+
+// An ending signal came: the edited copy is kept and named when it holds
+// anything the data file does not, else removed; then nubocheck ends by it.
+void endIfSignalled(PrivateCopy& copy, const std::string& unchanged) {
+    int signal = endingSignal();
+    if (signal == 0) return;
+    std::string error;
+    std::optional<std::string> text = copy.path().empty() ? std::nullopt : readWholeFile(copy.path(), error);
+    if (text && *text != unchanged) {
+        copy.keep();
+        std::cerr << "nubocheck: "
+                  << fill(tr("ended by signal {1}; your text is kept in {2}"), {std::to_string(signal), copy.path()})
+                  << "\n";
+    } else {
+        copy.remove();
+    }
+    endBySignal(signal);
 }
 
 }  // namespace
@@ -45,6 +79,11 @@ int runEdit(int argc, char** argv) {
     std::string name = operands.empty() ? "NUBO.DAT" : operands.front();
 
     std::string error;
+    // What may not be replaced is refused before anyone edits it for nothing.
+    if (!mayReplace(name, error)) {
+        std::cerr << "nubocheck: " << name << ": " << error << "\n";
+        return 2;
+    }
     std::optional<std::string> data = readWholeFile(name, error);
     if (!data && error != "no such file") {
         std::cerr << "nubocheck: " << name << ": " << error << "\n";
@@ -65,6 +104,7 @@ int runEdit(int argc, char** argv) {
         std::cerr << "nubocheck: " << tr("edit needs a terminal (--no-terminal edits without one)") << "\n";
         return 2;
     }
+    holdEndingSignals();
     PrivateCopy copy(name);
     if (!copy.made() || !copy.write(shown.bytes)) {
         std::cerr << "nubocheck: " << fill(tr("cannot make a private copy to edit: {1}"), {copy.why()}) << "\n";
@@ -73,7 +113,9 @@ int runEdit(int argc, char** argv) {
     bool bareEnd = data && data->ends_with("\r\n\x1a");
     std::string editor = editorCommand();
     for (;;) {
-        if (std::string failed = runEditor(editor, copy.path()); !failed.empty()) {
+        std::string failed = runEditor(editor, copy.path());
+        endIfSignalled(copy, shown.bytes);
+        if (!failed.empty()) {
             std::cerr << "nubocheck: " << fill(tr("the editor ({1}) failed: {2}"), {editor, failed}) << "\n"
                       << "nubocheck: " << fill(tr("{1} is left as it is"), {name}) << "\n";
             return 1;
@@ -111,18 +153,38 @@ int runEdit(int argc, char** argv) {
             }
             if (wrong) answer = ask(true);
         }
+        endIfSignalled(copy, shown.bytes);
         if (answer == Answer::giveUp) {
             std::cerr << "nubocheck: " << fill(tr("{1} is left as it is"), {name}) << "\n";
             return 1;
         }
         if (answer == Answer::editAgain) continue;
-        if (!replaceFile(name, written.bytes, error)) {
+        Replacement done = replaceFile(name, written.bytes, &data);
+        if (done.outcome == Replaced::changed && writeOverChange(name)) done = replaceFile(name, written.bytes);
+        if (done.outcome != Replaced::written) {
             copy.keep();
-            std::cerr << "nubocheck: " << fill(tr("{1}: {2}; your text is kept in {3}"), {name, error, copy.path()})
+            std::cerr << "nubocheck: "
+                      << fill(done.outcome == Replaced::changed
+                                  ? tr("{1} is left as it is{2}; your text is kept in {3}")
+                                  : tr("{1}: {2}; your text is kept in {3}"),
+                              {name, done.error, copy.path()})
                       << "\n";
             return 2;
         }
         std::cerr << "nubocheck: " << fill(tr("{1} written"), {name}) << "\n";
+        if (done.names > 1)
+            std::cerr << "nubocheck: "
+                      << fill(trn("{1} is a new file now: the {2} other name of the old one (hard links) keeps the old "
+                                  "text",
+                                  "{1} is a new file now: the {2} other names of the old one (hard links) keep the old "
+                                  "text",
+                                  static_cast<unsigned long long>(done.names - 1)),
+                              {name, std::to_string(done.names - 1)})
+                      << "\n";
+        if (int signal = endingSignal(); signal != 0) {
+            copy.remove();
+            endBySignal(signal);
+        }
         return 0;
     }
 }

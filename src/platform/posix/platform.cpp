@@ -126,10 +126,11 @@ Today readToday() {
     struct timespec clock {};
     ::clock_gettime(CLOCK_REALTIME, &clock);
     time_t now = clock.tv_sec;
-    // Without TZ the zone is /etc/localtime's, read cheaply where that is
-    // plain (zone_file.h); localtime_r answers everything else.
+    // The zone's file (TZ's, else /etc/localtime) read cheaply where that is
+    // plain, and never a FIFO or a device (zone_file.h); localtime_r answers
+    // everything else.
     Today today{};
-    if (::getenv("TZ") == nullptr && dateFromZoneFile("/etc/localtime", now, today)) return today;
+    if (zoneDate(::getenv("TZ"), now, today) != ZoneDate::askLibrary) return today;
     struct tm local {};
     ::localtime_r(&now, &local);
     return Today{static_cast<std::uint16_t>(local.tm_year + 1900), static_cast<std::uint8_t>(local.tm_mon + 1),
