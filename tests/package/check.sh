@@ -40,9 +40,18 @@ done
 test -f "$tmp/deb/usr/share/bash-completion/completions/nubocheck"
 test -f "$tmp/deb/usr/share/zsh/vendor-completions/_nubocheck"
 
-echo "-- the tar.gz holds the .deb's files, but Debian's bookkeeping, and the licence"
+echo "-- the tar.gz holds the .deb's files, but Debian's bookkeeping, and the licence; its nubocheck static C++"
 tar -C "$tmp" -xzf "$dist/nubo-1.02-linux-x86_64.tar.gz"
-diff -r -x lintian -x changelog.Debian.gz -x LICENSE "$tmp/deb/usr" "$tmp/nubo-1.02-linux-x86_64"
+diff -r -x lintian -x changelog.Debian.gz -x LICENSE -x nubocheck "$tmp/deb/usr" "$tmp/nubo-1.02-linux-x86_64"
+# Its nubocheck carries the C++ runtime, where the .deb's leaves it to Debian.
+tarcheck=$tmp/nubo-1.02-linux-x86_64/bin/nubocheck
+readelf -d "$tmp/deb/usr/bin/nubocheck" | grep -q 'NEEDED.*libstdc++'
+if readelf -d "$tarcheck" | grep 'NEEDED.*\(libstdc++\|libgcc_s\)'; then
+  echo "the tar.gz's nubocheck needs the C++ runtime" >&2
+  exit 1
+fi
+cmp {"$tmp/deb/usr","$tmp/nubo-1.02-linux-x86_64"}/share/bash-completion/completions/nubocheck
+"$tarcheck" lint "$run/NUBO.DAT"
 cmp "$src/LICENSE" "$tmp/nubo-1.02-linux-x86_64/share/doc/nubo/LICENSE"
 test ! -e "$tmp/nubo-1.02-linux-x86_64/share/lintian"
 
