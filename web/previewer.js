@@ -26,7 +26,7 @@
     keyA: "GRPH キーを押している間の代わりのセクション",
     referenceLines: "セクションの中では ' で始まる行はコメント、-S はその場でコマンドを実行、" +
       "それ以外の行は NUBO.BAT に書かれます。- で始まる行がセクションを終えます。最後のセクションには" +
-      "終わりの印（␚ end mark）が要ります。",
+      "^Z の行（エディターでは ␚ end mark の行）が要ります。",
     docs: "詳しくは：", docsData: "NUBO.DAT のすべての規則", docsCheck: "nubocheck",
     year: "1 年間", yearLabel: "年", yearBack: "前の年", yearOn: "次の年",
     yearHint: "日をクリックするか、矢印キー・Home/End・PageUp/PageDown（Shift で 1 年）で移動して Enter を押します。",
@@ -83,8 +83,8 @@
         "直すまで NUBO.DAT はダウンロードできません。",
       notDownloaded: (line, column, why) => `ダウンロードしませんでした：${line} 行 ${column} 桁：${why}。`,
       downloaded: (bytes, errors) => `NUBO.DAT をダウンロードしました：${bytes} バイト、シフト JIS・CR LF・` +
-        "終わりの印つき。" + (errors ? `lint はエラーを ${errors} 件見つけています。` : ""),
-      endMarkAdded: "テキストに終わりの印の行がありません。NUBO.DAT では最後の行の後ろに付けます。",
+        "最後に ^Z の行。" + (errors ? `lint はエラーを ${errors} 件見つけています。` : ""),
+      endMarkAdded: "テキストに ^Z の行（␚ end mark）がありません。NUBO.DAT では最後の行の後ろに入れます。",
       asRead: (name) => `テキストを変えるまでは ${name} のバイトを nubo が読むとおりに示します。変えた後は、` +
         "プレビューもダウンロードもそのテキストのシフト JIS の NUBO.DAT です。",
       opened: (name, bytes) => `${name}：${bytes} バイトを開きました。`,
