@@ -16,7 +16,7 @@ set_target_properties(nubocheck PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NUBO_SITE_
 # and allocator, since each call is short.
 target_link_options(nubocheck PRIVATE -Oz -sMALLOC=emmalloc -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createNubocheck
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-  -sEXPORTED_RUNTIME_METHODS=callMain,FS)
+  -sEXPORTED_RUNTIME_METHODS=callMain,FS,ENV)
 
 set(NUBO_PAGE_FILES index.html previewer.js previewer.css)
 set(NUBO_PAGE_OUTPUTS)

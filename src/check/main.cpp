@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check/commands.h"
+#include "check/model/messages.h"
 #include "check/platform/process.h"
 #include "check/platform/text.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     });
     holdStandardHandles();
     prepareTextOutput();
+    useLanguage(userReadsJapanese() ? Language::japanese : Language::english);
     std::vector<std::string> arguments = commandArguments(argc, argv);
     std::vector<char*> pointers;
     for (std::string& a : arguments) pointers.push_back(a.data());
@@ -31,7 +33,8 @@ int main(int argc, char** argv) {
     if (!failed) errno = 0;
     std::cout.flush();
     if (failed || std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !std::cout) {
-        std::cerr << "nubocheck: write error" << (errno != 0 ? std::string(": ") + std::strerror(errno) : "") << "\n";
+        std::cerr << "nubocheck: " << tr("write error") << (errno != 0 ? std::string(": ") + std::strerror(errno) : "")
+                  << "\n";
         return 2;
     }
     return code;

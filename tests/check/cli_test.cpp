@@ -42,7 +42,7 @@ TEST(Cli, HelpVersionAndUsageErrors) {
         {"--help", 0, "usage: nubocheck lint [--json] [FILE]"},
         {"show --help", 0, "--date YYYY-MM-DD"},
         {"--version", 0, "nubocheck 1.02\n"},
-        {"", 2, "nubocheck: a command is needed: lint, show, year, next, days, edit or convert"},
+        {"", 2, "nubocheck: a command is needed: lint, show, year, next, days, explain, edit or convert"},
         {"check", 2, "nubocheck: unknown command check"},
         {"show --date 2026-13-01", 2, "nubocheck: show: not a date: 2026-13-01 (YYYY-MM-DD)"},
         {"show --date 2027-02-29", 2, "not a date: 2027-02-29"},
@@ -64,6 +64,20 @@ TEST(Cli, HelpVersionAndUsageErrors) {
         EXPECT_EQ(r.exitCode, row.exitCode) << row.arguments;
         EXPECT_NE(r.output.find(row.says), std::string::npos) << row.arguments << "\n" << r.output;
     }
+    // The same in Japanese, the usage below aligned to its wider lead.
+    const std::map<std::string, std::string> japanese{{"LANG", "ja_JP.UTF-8"}};
+    Row inJapanese[] = {
+        {"--help", 0, "使い方: nubocheck lint [--json] [FILE]\n        nubocheck show"},
+        {"show A B", 2, "nubocheck: show: ファイルは 1 つまでです\n使い方: "},
+        {"lint -x", 2, "nubocheck: lint: 知らないオプションです: -x"},
+        {"show --date", 2, "show: --date には YYYY-MM-DD が必要です"},
+        {"next -n", 2, "next: -n には値が必要です"},
+    };
+    for (const Row& row : inJapanese) {
+        testing::BinaryRun r = check(folder, words(row.arguments), japanese);
+        EXPECT_EQ(r.exitCode, row.exitCode) << row.arguments;
+        EXPECT_NE(r.output.find(row.says), std::string::npos) << row.arguments << "\n" << r.output;
+    }
 }
 
 // Every command answers --help with its own usage line and options, wherever
@@ -79,6 +93,7 @@ TEST(Cli, EachCommandsHelpAndOptionOrder) {
         {"year --help", "usage: nubocheck year ", "--html"},
         {"next --help", "usage: nubocheck next ", "-n N"},
         {"days --help", "usage: nubocheck days ", "--color=WHEN"},
+        {"explain --help", "usage: nubocheck explain ", "--json"},
         {"edit --help", "usage: nubocheck edit ", "--no-terminal"},
         {"convert --to-dat --help", "usage: nubocheck convert ", "--to-utf8"},
     };

@@ -233,7 +233,7 @@ TEST(EditSafety, HardLinksKeepTheOldText) {
         EXPECT_EQ(folder.read("shared/OTHER.DAT"), data) << arguments;
         EXPECT_TRUE(contains(r.output,
                              "nubocheck: NUBO.DAT is a new file now: the 1 other name of the old one (hard "
-                             "links) keep the old text\n"))
+                             "links) keeps the old text\n"))
             << r.output;
     }
 }

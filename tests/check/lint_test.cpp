@@ -50,7 +50,7 @@ const Fixture fixtures[] = {
      R"(F:3:2: error: line ends in CR alone: nubo steps over the byte behind it unseen ('-'), and the key '-D1' on the next line is not found
 )"},
     {"KeyOnFirstLine", "-E\r\nECHO x\r\n\x1a",
-     R"(F:1:1: warning: key '-E' on the first line is never found: nubo takes the first line as a title; put a title line in front
+     R"(F:1:1: warning: key '-E' (any other day) on the first line is never found: nubo takes the first line as a title; put a title line in front
 )"},
     {"IndentedKey", "t\r\n -D1\r\nECHO x\r\n\x1a",
      R"(F:2:1: warning: indented key '-D1' is no key line: nubo never finds it
@@ -72,11 +72,11 @@ const Fixture fixtures[] = {
 F:4:1: warning: '-D' is no key: -D needs a weekday digit, so nubo never chooses this section; the line only ends the section in front of it
 )"},
     {"TextGluedToKey", "t\r\n-D12\r\n-EXIT\r\n\x1a",
-     R"(F:2:4: warning: read as the key -D1: the rest '2' becomes the section's first record; put a blank behind the key if that is meant
-F:3:3: warning: read as the key -E: the rest 'XIT' becomes the section's first record; put a blank behind the key if that is meant
+     R"(F:2:4: warning: read as the key -D1 (every Monday): the rest '2' becomes the section's first record; put a blank behind the key if that is meant
+F:3:3: warning: read as the key -E (any other day): the rest 'XIT' becomes the section's first record; put a blank behind the key if that is meant
 )"},
     {"RepeatedKey", "t\r\n-D1\r\na\r\n-D1\r\nb\r\n\x1a",
-     R"(F:4:1: warning: key -D1 repeats that of line 2: nubo always takes the first, so this section is never chosen
+     R"(F:4:1: warning: key -D1 (every Monday) repeats that of line 2: nubo always takes the first, so this section is never chosen
 )"},
     {"DaysThatNeverCome", "t\r\n-MD0230\r\n-MD0431\r\n-MD0001\r\n-MD1301\r\n\x1a",
      R"(F:2:1: warning: -MD0230 never comes: February has no day 30, so this section is never chosen
@@ -94,14 +94,14 @@ F:6:1: warning: -D7 never comes: the weekday is 0 (Sunday) to 6 (Saturday), so t
     {"LeapYearsOnly", "t\r\n-MD0229\r\na\r\n-MW0255\r\nb\r\n\x1a",
      R"(F:2:1: warning: -MD0229 comes only in leap years (every fourth year, as 2028): in other years this section is not chosen
 F:4:1: warning: -MW0255 comes only in leap years whose 29 February is a Friday (e.g. 2008, 2036): in other years this section is not chosen
-F:4:1: warning: key -MW0255 is never chosen in the whole 400-year cycle of the calendar: on every day it comes, a more specific key wins (the key -MD0229 of line 2); move its lines to the winning section, or remove it
+F:4:1: warning: key -MW0255 (the fifth Friday of February, in the leap years whose February begins on a Friday) is never chosen in the whole 400-year cycle of the calendar: on every day it comes, a more specific key wins (the key -MD0229 (29 February, in leap years only) of line 2); move its lines to the winning section, or remove it
 )"},
     {"AlwaysBeaten", "t\r\n-D0 a\r\n-D1 b\r\n-D2 c\r\n-D3 d\r\n-D4 e\r\n-D5 f\r\n-D6 g\r\n-E\r\n\x1a",
-     R"(F:9:1: warning: key -E is never chosen in the whole 400-year cycle of the calendar: on every day it comes, a more specific key wins (the keys -D0 of line 2, -D1 of line 3, -D2 of line 4 and 4 more); move its lines to the winning section, or remove it
+     R"(F:9:1: warning: key -E (any other day) is never chosen in the whole 400-year cycle of the calendar: on every day it comes, a more specific key wins (the keys -D0 (every Sunday) of line 2, -D1 (every Monday) of line 3, -D2 (every Tuesday) of line 4 and 4 more); move its lines to the winning section, or remove it
 )"},
     {"StackedKeys", "t\r\n-D1\r\n-D2\r\nECHO x\r\n-MD1225 \r\n-E\r\nECHO y\r\n\x1a",
-     R"(F:2:1: warning: key -D1 is directly followed by the key line -D2: its section is empty (a key does not share the lines of the next one), so on Mondays that no more specific key takes, NUBO.BAT gets only an empty line; give -D1 its own copy of the lines below -D2
-F:5:1: warning: key -MD1225 is directly followed by the key line -E: its section is empty (a key does not share the lines of the next one), so on 25 December, NUBO.BAT gets only an empty line; give -MD1225 its own copy of the lines below -E
+     R"(F:2:1: warning: key -D1 (every Monday) is directly followed by the key line -D2 (every Tuesday): its section is empty (a key does not share the lines of the next one), so on Mondays that no more specific key takes, NUBO.BAT gets only an empty line; give -D1 its own copy of the lines below -D2
+F:5:1: warning: key -MD1225 (25 December) is directly followed by the key line -E (any other day): its section is empty (a key does not share the lines of the next one), so on 25 December, NUBO.BAT gets only an empty line; give -MD1225 its own copy of the lines below -E
 )"},
     {"FifthWeek", "t\r\n-MW1055\r\na\r\n-MW0455\r\nb\r\n\x1a",
      R"(F:2:1: warning: -MW1055 is the fifth Friday of October, on days 29-31 only, not the last one: in 2026 it comes on 30 October, but in years whose October has four Fridays not at all; NUBO has no key for the last Friday: use the -MD key of each year's date
@@ -137,25 +137,25 @@ F:4:1: warning: '-\x82r' is no -S: it holds full-width or look-alike characters,
 F:4:11: warning: the command holds '\x83\\', '\x94\\', whose second byte is 5Ch: run by nubo on Linux, the shell reads that byte as a backslash, so the command gets other bytes; put the text in single quotes, inside which the shell keeps a backslash
 )"},
     {"RunsIntoTheEnd", "t\r\n-D1\r\nECHO Monday\r\n-E\r\nECHO x\r\n",
-     R"(F:4:1: error: the section of -E (chosen on every day that no date key takes) runs into the end of the data: nubo writes 2 records, then stops with run-time error 5; end the section with an end mark (Ctrl-Z) line
+     R"(F:4:1: error: the section of -E (any other day; chosen on every day that no date key takes) runs into the end of the data: nubo writes 2 records, then stops with run-time error 5; end the section with an end mark (Ctrl-Z) line
 )"},
     {"LastLineWithoutCr", "t\r\n-E\r\nECHO x",
-     R"(F:2:1: error: the section of -E (chosen on every day that no date key takes) runs into the end of the data: nubo writes 1 record, then stops with run-time error 5; end the section with an end mark (Ctrl-Z) line
+     R"(F:2:1: error: the section of -E (any other day; chosen on every day that no date key takes) runs into the end of the data: nubo writes 1 record, then stops with run-time error 5; end the section with an end mark (Ctrl-Z) line
 )"},
     {"CommentWithoutCr", "t\r\n-E\r\n'note",
-     R"(F:2:1: error: the section of -E (chosen on every day that no date key takes) runs into the end of the data: nubo writes 1 record, then stops with run-time error 5; end the section with an end mark (Ctrl-Z) line
+     R"(F:2:1: error: the section of -E (any other day; chosen on every day that no date key takes) runs into the end of the data: nubo writes 1 record, then stops with run-time error 5; end the section with an end mark (Ctrl-Z) line
 )"},
     {"CommandTooLong", "t\r\n-E\r\n-S " + std::string(125, 'x') + "\r\n\x1a",
      R"(F:3:1: error: command of 125 bytes, over 124: on every day that no date key takes, nubo stops here with run-time error 5 and does not run it
 )"},
     {"CommandOfLimit", "t\r\n-E\r\n-S " + std::string(124, 'x') + "\r\n\x1a", R"()"},
     {"SmallS", "t\r\n-D1\r\n-s copy\r\nECHO lost\r\n\x1a",
-     R"(F:3:1: warning: '-s' ends the section of -D1 (chosen on Mondays) here: only a capital -S runs a command, so this line and those behind it are not copied
+     R"(F:3:1: warning: '-s' ends the section of -D1 (every Monday; chosen on Mondays) here: only a capital -S runs a command, so this line and those behind it are not copied
 )"},
     {"PastTheBuffer", "t\r\n-D1\r\n" + std::string(10230, 'x') + "\r\n-E\r\ny\r\n\x1a",
-     R"(F:2:1: error: the section of -D1 (chosen on Mondays) runs into the end of the data (cut at byte 10240): nubo writes 2 records, then stops with run-time error 5; end the section with an end mark (Ctrl-Z) line
+     R"(F:2:1: error: the section of -D1 (every Monday; chosen on Mondays) runs into the end of the data (cut at byte 10240): nubo writes 2 records, then stops with run-time error 5; end the section with an end mark (Ctrl-Z) line
 F:4:1: warning: nubo reads only the first 10240 bytes: from here on (8 bytes) nothing takes part
-F:4:1: warning: key '-E' lies past byte 10240: nubo never finds it, so its section is never chosen
+F:4:1: warning: key '-E' (any other day) lies past byte 10240: nubo never finds it, so its section is never chosen
 )"},
     {"Clean", "t\r\n-MD1225\r\nECHO x\r\n-D1\r\n' c\r\n-S echo y\r\n-E\r\nECHO z\r\n\x1a", R"()"},
 };

@@ -16,6 +16,8 @@
 namespace nubo::check {
 namespace {
 
+std::string neverText(const KeyDates& entry) { return entry.never ? neverWords(*entry.never) : ""; }
+
 int dayIndex(const Date& d) { return ((d.year - 2001) * 13 + d.month) * 32 + d.day; }
 
 // The year view's mark of each day, read back from its text: (month, day) -> letter.
@@ -51,8 +53,9 @@ void expectNextAgrees(const std::string& data) {
     for (bool grph : {false, true}) {
         std::vector<const KeyLine*> next(static_cast<std::size_t>(dayIndex(Date{2401, 1, 1})));
         for (const KeyDates& entry : nextDates(file, from, daysIn400Years, grph)) {
-            EXPECT_EQ(entry.dates.empty(), !entry.never.empty()) << entry.key->key << " line " << entry.key->line;
+            EXPECT_EQ(entry.dates.empty(), entry.never.has_value()) << entry.key->key << " line " << entry.key->line;
             for (const Date& d : entry.dates) {
+                if (d.year > 2400) break;  // the next cycle repeats this one
                 EXPECT_EQ(next[static_cast<std::size_t>(dayIndex(d))], nullptr);
                 next[static_cast<std::size_t>(dayIndex(d))] = entry.key;
             }
@@ -117,10 +120,10 @@ TEST(Next, WhyAKeyNeverWins) {
         const char* never;  // empty: it wins
     } rows[] = {
         {"-MD0230", 2, "February has no day 30"},
-        {"-MD1301", 3, "month 13 never comes"},
-        {"-MW0161", 4, "week 6 never comes (weeks 1 to 5)"},
-        {"-MW0117", 5, "weekday 7 never comes (0 Sunday to 6 Saturday)"},
-        {"-D9", 6, "weekday 9 never comes (0 Sunday to 6 Saturday)"},
+        {"-MD1301", 3, "there is no month 13"},
+        {"-MW0161", 4, "there is no week 6 in a month (weeks 1 to 5: days 1-7 to 29-31)"},
+        {"-MW0117", 5, "there is no weekday 7 (0 Sunday to 6 Saturday)"},
+        {"-D9", 6, "there is no weekday 9 (0 Sunday to 6 Saturday)"},
         {"-D1", 7, ""},
         {"-D1", 9, "line 7 has the same key and comes first"},
         {"-MD0229", 11, ""},
@@ -141,7 +144,7 @@ TEST(Next, WhyAKeyNeverWins) {
     for (std::size_t i = 0; i < next.size(); ++i) {
         EXPECT_EQ(next[i].key->key, rows[i].key);
         EXPECT_EQ(next[i].key->line, rows[i].line);
-        EXPECT_EQ(next[i].never, rows[i].never) << rows[i].key;
+        EXPECT_EQ(neverText(next[i]), rows[i].never) << rows[i].key;
     }
     // The leap day's next two: 2028 and 2032.
     EXPECT_EQ(formatDate(next[7].dates.at(0)), "2028-02-29");
@@ -154,7 +157,25 @@ TEST(Next, WhyAKeyNeverWins) {
 TEST(Next, NearTheEndOfTime) {
     DataFile file("t\r\n-MD0101\r\nx\r\n\x1a");
     std::vector<KeyDates> next = nextDates(file, Date{9999, 6, 1}, 1, false);
-    EXPECT_EQ(next.at(0).never, "none of its days is left up to 9999-12-31");
+    EXPECT_EQ(neverText(next.at(0)), "none of its days is left up to 9999-12-31");
+}
+
+// Past one 400-year cycle the dates go on, in order, up to 9999-12-31 and no further.
+TEST(Next, PastOneCycle) {
+    DataFile file("t\r\n-MD0101\r\nx\r\n\x1a\r\n-MW0250\r\ny\r\n\x1a");
+    std::vector<KeyDates> next = nextDates(file, Date{2001, 1, 1}, 401, false);
+    ASSERT_EQ(next.at(0).dates.size(), 401u);
+    EXPECT_EQ(formatDate(next[0].dates[399]), "2400-01-01");
+    EXPECT_EQ(formatDate(next[0].dates[400]), "2401-01-01");
+    // The fifth Sunday of February: 2004, 2032, .., then the same 400 years on.
+    std::vector<KeyDates> all = nextDates(file, Date{2001, 1, 1}, daysUpTo9999, false);
+    const std::vector<Date>& leap = all.at(1).dates;
+    ASSERT_FALSE(leap.empty());
+    EXPECT_EQ(formatDate(leap.front()), "2004-02-29");
+    EXPECT_EQ(leap.back().year, 9976);
+    EXPECT_EQ(leap.size(), 260u);
+    for (std::size_t i = 1; i < leap.size(); ++i) EXPECT_LT(formatDate(leap[i - 1]), formatDate(leap[i]));
+    EXPECT_EQ(all.at(0).dates.size(), 7999u);  // 2001 to 9999
 }
 
 // Conversion: what comes back byte for byte, and what is refused and where.

@@ -15,6 +15,8 @@ inline testing::BinaryRun runNubocheck(const testing::TempFolder& folder, const 
                                        testing::BinaryOptions options = {}) {
     options.args = arguments;
     options.errorsToOutput = true;
+    // English unless the test asks for a language.
+    options.unsetEnv.insert(options.unsetEnv.end(), {"LC_ALL", "LC_MESSAGES", "LANG"});
     return testing::runProgram(folder, NUBOCHECK_BINARY, options);
 }
 

@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "pseudo_terminal.h"
 #include "run_binary.h"
@@ -65,28 +67,28 @@ TEST(Next, ExactOutput) {
         const char* arguments;
         const char* output;
     } rows[] = {
-        {"next -n 2 --from 2026-12-21", R"(-MD1225  line 2  ECHO Christmas
+        {"next -n 2 --from 2026-12-21", R"(-MD1225  line 2  25 December  ECHO Christmas
   2026-12-25 Fri
   2027-12-25 Sat
--MW0520  line 4  ECHO May
+-MW0520  line 4  the second Sunday of May  ECHO May
   2027-05-09 Sun
   2028-05-14 Sun
--D1  line 6  -S echo hi
+-D1  line 6  every Monday  -S echo hi
   2026-12-21 Mon
   2026-12-28 Mon
--MD0230  line 10  never wins: February has no day 30
--E  line 12  ECHO \x82\xA0
+-MD0230  line 10  never wins: a date that never comes: February has no day 30
+-E  line 12  any other day  ECHO \x82\xA0
   2026-12-22 Tue
   2026-12-23 Wed
--A  line 14  never wins: the alternate section is chosen only while GRPH is held (--grph)
+-A  line 14  while GRPH (Alt) is held at start  never wins: the alternate section is chosen only while GRPH is held (--grph)
 )"},
         {"next --grph -n 1 --from 2026-12-21 NUBO.DAT",
-         R"(-MD1225  line 2  never wins: while GRPH is held only the alternate section (-A) is chosen
--MW0520  line 4  never wins: while GRPH is held only the alternate section (-A) is chosen
--D1  line 6  never wins: while GRPH is held only the alternate section (-A) is chosen
--MD0230  line 10  never wins: while GRPH is held only the alternate section (-A) is chosen
--E  line 12  never wins: while GRPH is held only the alternate section (-A) is chosen
--A  line 14  ECHO GRPH
+         R"(-MD1225  line 2  25 December  never wins: while GRPH is held only the alternate section (-A) is chosen
+-MW0520  line 4  the second Sunday of May  never wins: while GRPH is held only the alternate section (-A) is chosen
+-D1  line 6  every Monday  never wins: while GRPH is held only the alternate section (-A) is chosen
+-MD0230  line 10  a date that never comes: February has no day 30  never wins: while GRPH is held only the alternate section (-A) is chosen
+-E  line 12  any other day  never wins: while GRPH is held only the alternate section (-A) is chosen
+-A  line 14  while GRPH (Alt) is held at start  ECHO GRPH
   2026-12-21 Mon
 )"},
         {"days 2026-12-24 2026-12-28", R"(2026-12-24 Thu  -E       line 12  next key line  ECHO \x82\xA0
@@ -94,6 +96,10 @@ TEST(Next, ExactOutput) {
 2026-12-26 Sat  -E       line 12  next key line  ECHO \x82\xA0
 2026-12-27 Sun  -E       line 12  next key line  ECHO \x82\xA0
 2026-12-28 Mon  -D1      line 6   next key line  -S echo hi
+
+-MD1225 (line 2): 25 December
+-D1 (line 6): every Monday
+-E (line 12): any other day
 )"},
     };
     for (const Row& row : rows) {
@@ -104,22 +110,85 @@ TEST(Next, ExactOutput) {
     folder.write("short.dat", "t\r\n-D1\r\nx\r\n");
     EXPECT_EQ(run(folder, "days 2026-12-20 2026-12-21 short.dat").output,
               "2026-12-20 Sun  -            no-data message\n"
-              "2026-12-21 Mon  -D1  line 2  error 5 (a line without end)  x\n");
+              "2026-12-21 Mon  -D1  line 2  error 5 (a line without end)  x\n\n-D1 (line 2): every Monday\n");
     folder.write("tiny.dat", "ab");
     EXPECT_EQ(run(folder, "days 2026-12-21 2026-12-21 tiny.dat").output, "2026-12-21 Mon  -  invalid-file message\n");
+    // A line's own trailing blanks stay, as show shows them; a section of empty lines says so.
+    folder.write("blanks.dat", "t\r\n-D1\r\nECHO x  \r\n\x1a\r\n-E\r\n\x1a");
+    EXPECT_EQ(
+        run(folder, "days 2026-12-20 2026-12-21 blanks.dat").output,
+        "2026-12-20 Sun  -E   line 5  end mark  (writes only empty lines)\n"
+        "2026-12-21 Mon  -D1  line 2  end mark  ECHO x  \n\n-D1 (line 2): every Monday\n-E (line 5): any other day\n");
+    EXPECT_EQ(
+        run(folder, "next -n 1 --from 2026-12-20 blanks.dat").output,
+        "-D1  line 2  every Monday  ECHO x  \n  2026-12-21 Mon\n-E  line 5  any other day  (writes only empty lines)\n"
+        "  2026-12-20 Sun\n");
+    // Past one 400-year cycle.
+    folder.write("new-year.dat", "t\r\n-MD0101\r\nx\r\n\x1a");
+    std::string years = run(folder, "next -n 401 --from 2001-01-01 new-year.dat").output;
+    EXPECT_NE(years.find("  2400-01-01 Sat\n  2401-01-01 Mon\n"), std::string::npos) << years.substr(years.size() - 60);
     EXPECT_EQ(run(folder, "days --color=always 2026-12-25 2026-12-25", onDate("2026-12-20")).output,
-              "2026-12-25 Fri  \x1b[31m-MD1225\x1b[0m  line 2  next key line  ECHO Christmas\n");
+              "2026-12-25 Fri  \x1b[31m-MD1225\x1b[0m  line 2  next key line  ECHO Christmas\n\n"
+              "-MD1225 (line 2): 25 December\n");
     // Today reversed, on the faked day.
     const BinaryOptions christmas = onDate("2026-12-25");
     EXPECT_EQ(run(folder, "days --color=always 2026-12-24 2026-12-25", christmas).output,
               "2026-12-24 Thu  \x1b[32m-E\x1b[0m       line 12  next key line  ECHO \\x82\\xA0\n"
-              "\x1b[7m2026-12-25 Fri\x1b[0m  \x1b[31m-MD1225\x1b[0m  line 2   next key line  ECHO Christmas\n");
+              "\x1b[7m2026-12-25 Fri\x1b[0m  \x1b[31m-MD1225\x1b[0m  line 2   next key line  ECHO Christmas\n\n"
+              "-MD1225 (line 2): 25 December\n-E (line 12): any other day\n");
     std::string next = run(folder, "next --color=always -n 2 --from 2026-12-21", christmas).output;
-    EXPECT_EQ(next.rfind("\x1b[31m-MD1225\x1b[0m  line 2  ECHO Christmas\n  \x1b[7m2026-12-25 Fri\x1b[0m\n  2027-", 0),
-              0u)
+    EXPECT_EQ(
+        next.rfind(
+            "\x1b[31m-MD1225\x1b[0m  line 2  25 December  ECHO Christmas\n  \x1b[7m2026-12-25 Fri\x1b[0m\n  2027-", 0),
+        0u)
         << next;
-    EXPECT_EQ(run(folder, "next --color=always -n 1 --from 2026-12-21 short.dat", christmas).output,
-              "\x1b[36m-D1\x1b[0m  line 2  x  [ends in error 5 (a line without end)]\n  2026-12-21 Mon\n");
+    EXPECT_EQ(
+        run(folder, "next --color=always -n 1 --from 2026-12-21 short.dat", christmas).output,
+        "\x1b[36m-D1\x1b[0m  line 2  every Monday  x  [ends in error 5 (a line without end)]\n  2026-12-21 Mon\n");
+}
+
+// explain --json as the previewer reads it: the same sections, kinds and dates
+// in both languages, the words in the one the locale of messages names.
+TEST(Explain, JsonInTheUsersLanguage) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", example + "\r\n-X\r\n");
+    struct Row {
+        std::map<std::string, std::string> env;
+        const char* language;
+        const char* secondSunday;  // -MW0520's meaning
+        const char* never;         // why -MD0230 is never chosen
+    } rows[] = {
+        {{}, "en", "the second Sunday of May", "February has no day 30"},
+        {{{"LANG", "ja_JP.UTF-8"}}, "ja", "5月の第2日曜日", "2月に30日はありません"},
+        {{{"LANG", "ja_JP.UTF-8"}, {"LC_ALL", "C.UTF-8"}}, "en", "the second Sunday of May", "February has no day 30"},
+        {{{"LANG", "C"}, {"LC_MESSAGES", "ja_JP.eucJP"}}, "ja", "5月の第2日曜日", "2月に30日はありません"},
+        {{{"LANG", "jam_JM"}}, "en", "the second Sunday of May", "February has no day 30"},
+    };
+    for (const Row& row : rows) {
+        BinaryOptions options;
+        options.env = row.env;
+        BinaryRun r = run(folder, "explain --json --date 2026-12-21", options);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        nlohmann::json j = nlohmann::json::parse(r.output);
+        EXPECT_EQ(j["language"], row.language);
+        const nlohmann::json& s = j["sections"];
+        ASSERT_EQ(s.size(), 7u) << r.output;
+        EXPECT_EQ(s[1]["key"], "-MW0520");
+        EXPECT_EQ(s[1]["kind"], "month-weekday");
+        EXPECT_EQ(s[1]["meaning"], row.secondSunday);
+        EXPECT_EQ(s[1]["next"], "2027-05-09");
+        EXPECT_EQ(s[1]["lines"], 2);
+        EXPECT_TRUE(s[1]["never"].is_null());
+        EXPECT_EQ(s[2]["commands"], 1);
+        EXPECT_EQ(s[3]["key"], "-MD0230");
+        EXPECT_TRUE(s[3]["next"].is_null());
+        EXPECT_EQ(s[3]["never"], row.never);
+        EXPECT_EQ(s[5]["kind"], "alternate");
+        EXPECT_TRUE(s[5]["next"].is_null() && s[5]["never"].is_null());
+        EXPECT_EQ(s[6]["kind"], "unknown");
+        EXPECT_TRUE(s[6]["lines"].is_null());
+        EXPECT_TRUE(j["other_days"].is_string());
+    }
 }
 
 TEST(Tools, UsageErrors) {
@@ -128,7 +197,7 @@ TEST(Tools, UsageErrors) {
         const char* arguments;
         const char* says;
     } rows[] = {
-        {"next -n 0", "nubocheck: next: -n takes a count from 1 to 146097"},
+        {"next -n 0", "nubocheck: next: -n takes a count from 1 to 3652059"},
         {"next -n", "nubocheck: next: -n needs a value"},
         {"next --from 2027-02-29", "nubocheck: next: not a date: 2027-02-29 (YYYY-MM-DD)"},
         {"next --color=yes", "nubocheck: next: --color takes auto, always or never"},

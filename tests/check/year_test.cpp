@@ -5,6 +5,7 @@
 #include <fstream>
 #include <regex>
 
+#include "check/model/messages.h"
 #include "check/model/year_view.h"
 #include "file_bytes.h"
 
@@ -26,6 +27,15 @@ TEST(Year, ExampleIn2027) {
     expectGolden("year-2027-example.txt", yearView(testing::fileBytes(NUBOCHECK_EXAMPLE).value(), 2027, false));
 }
 
+// In Japanese the months, the weekdays and the legend are the catalogue's, and
+// the columns stay in line though a kanji takes two of them.
+TEST(Year, ExampleIn2027InJapanese) {
+    useLanguage(Language::japanese);
+    std::string shown = yearView(testing::fileBytes(NUBOCHECK_EXAMPLE).value(), 2027, false);
+    useLanguage(Language::english);
+    expectGolden("year-2027-example.ja.txt", shown);
+}
+
 TEST(Year, LeapYearWithFailingAndEmptyDays) { expectGolden("year-2028-leap.txt", yearView(leapYearData, 2028, false)); }
 
 TEST(Year, ColourOnlyAddsEscapes) {
@@ -33,7 +43,7 @@ TEST(Year, ColourOnlyAddsEscapes) {
     std::string coloured = yearView(data, 2027, true);
     EXPECT_NE(coloured.find("\x1b[31m25M\x1b[0m"), std::string::npos);  // Christmas, a month-day section
     EXPECT_EQ(std::regex_replace(coloured, std::regex("\x1b\\[[0-9;]*m"), ""), yearView(data, 2027, false));
-    EXPECT_NE(coloured.find("\x1b[31mM  month-day  \x1b[0m -MD1225 (line 2, 1 day)\n"),
+    EXPECT_NE(coloured.find("\x1b[31mM  month-day  \x1b[0m -MD1225 (25 December; line 2, 1 day)\n"),
               std::string::npos);  // the legend
 }
 

@@ -9,7 +9,9 @@ HOME in that folder, TZ=UTC and the date of
     <!-- samples: date=YYYY-MM-DD -->
 on a line before the block (else 2026-12-21), set by faketime, which runs
 with a /dev/shm of its own (--private-shm PROGRAM, the tests' nubo_private_shm),
-so that a stale faketime name of the machine's cannot fail it. Standard output
+so that a stale faketime name of the machine's cannot fail it, and the locale
+C.UTF-8, or LANG=ja_JP.UTF-8 for a Japanese document (*.ja.md, docs/ja/), whose
+samples show nubocheck in Japanese. Standard output
 and standard error are taken together and shown as a UTF-8 terminal would show
 them: Shift-JIS bytes as characters, CR LF as a line end, and without the
 blanks at a line's end (which Markdown does not keep). Blocks without "$ "
@@ -87,7 +89,7 @@ def shown(data):
     return "\n".join(line.rstrip(" ") for line in text.replace("\r\n", "\n").split("\n")).rstrip("\n")
 
 
-def run_block(pairs, date, bins, examples, wrapper):
+def run_block(pairs, date, bins, examples, wrapper, japanese):
     """Returns the differences between the block's samples and the real output."""
     failures = []
     with tempfile.TemporaryDirectory() as folder:
@@ -97,10 +99,10 @@ def run_block(pairs, date, bins, examples, wrapper):
             "PATH": os.pathsep.join(bins + ["/usr/bin", "/bin"]),
             "HOME": os.path.join(folder, "home"),
             "TZ": "UTC",
-            "LC_ALL": "C.UTF-8",
             # faketime comes before the runtime of a sanitizer build (the asan preset).
             "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "verify_asan_link_order=0"),
         }
+        env.update({"LANG": "ja_JP.UTF-8"} if japanese else {"LC_ALL": "C.UTF-8"})
         cwd_file = os.path.join(folder, ".cwd")
         cwd = folder
         for command, expected in pairs:
@@ -129,13 +131,14 @@ def main():
     bins = [os.path.abspath(b) for b in args.bin]
     checked = failed = 0
     for path in args.files:
+        japanese = ".ja." in os.path.basename(path) or os.sep + "ja" + os.sep in path
         for line, date, body in blocks(path):
             pairs = samples(body)
             if not pairs:
                 continue
             checked += len(pairs)
             wrapper = [args.private_shm] if args.private_shm else []
-            for failure in run_block(pairs, date, bins, args.examples, wrapper):
+            for failure in run_block(pairs, date, bins, args.examples, wrapper, japanese):
                 failed += 1
                 print(f"{path}:{line}: the sample differs from the real output\n{failure}\n")
     print(f"{checked - failed} passed, {failed} failed")

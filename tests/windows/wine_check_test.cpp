@@ -43,7 +43,10 @@ BinaryRun onWine(const TempFolder& folder, const Arguments& arguments, const Bin
     return run(NUBOCHECK_EXE, folder, arguments, options);
 }
 
-BinaryRun native(const TempFolder& folder, const Arguments& arguments, const BinaryOptions& options = {}) {
+// In the language of Wine's Japanese locale (wine-run), whose user interface speaks Japanese.
+BinaryRun native(const TempFolder& folder, const Arguments& arguments, BinaryOptions options = {}) {
+    options.env.emplace("LANG", "ja_JP.UTF-8");
+    options.unsetEnv.insert(options.unsetEnv.end(), {"LC_ALL", "LC_MESSAGES"});
     return run(NUBOCHECK_NATIVE, folder, arguments, options);
 }
 
@@ -83,6 +86,8 @@ const Arguments commands[] = {
     {"next", "-n", "2", "--from", "2027-01-01", "NUBO.DAT"},
     {"days", "--color=always", "2027-12-20", "2028-01-05", "NUBO.DAT"},
     {"convert", "--to-utf8", "NUBO.DAT"},
+    {"explain", "--date", "2027-01-01", "NUBO.DAT"},
+    {"explain", "--json", "--date", "2027-12-25", "--grph", "NUBO.DAT"},
     {"year", "2027", "nothere.dat"},
     {"show", "--bogus"},
     {"year", "--bogus"},
@@ -132,8 +137,9 @@ TEST(WineCheck, FileNamesInJapanese) {
 TEST(WineCheck, YearViewIsTheGoldenFile) {
     TempFolder folder;
     folder.write("NUBO.DAT", readFile(NUBO_EXAMPLES "/NUBO.DAT"));
+    // In Japanese, as Wine's locale is: the months and weekdays in their columns.
     BinaryRun windows = onWine(folder, {"year", "2027"});
-    EXPECT_EQ(windows.output, readFile(NUBOCHECK_GOLDEN "/year-2027-example.txt"));
+    EXPECT_EQ(windows.output, readFile(NUBOCHECK_GOLDEN "/year-2027-example.ja.txt"));
     EXPECT_EQ(windows.exitCode, 0);
 }
 
@@ -225,7 +231,7 @@ TEST(WineCheckTools, EditWithAScriptedEditor) {
 
     windows.write("editor.cmd", "@exit /b 3\r\n");
     BinaryRun failed = onWine(windows, {"edit", "--no-terminal", "NUBO.DAT"}, onWindows);
-    EXPECT_NE(failed.output.find("failed: it ended with exit status 3\n"), std::string::npos) << failed.output;
+    EXPECT_NE(failed.output.find(": it ended with exit status 3\n"), std::string::npos) << failed.output;
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(windows.read("NUBO.DAT"), "t\r\n-E\r\nECHO \x82\xa0\r\nECHO added\r\n\x1a");
     EXPECT_EQ(privateFoldersLeft(), 0);
@@ -256,7 +262,10 @@ TEST(WineCheckConsole, EditOnTheConsole) {
     BinaryOptions options;
     options.env = {{"VISUAL", windowsPath(folder / "editor.cmd")}};
     std::string out = shown(onConsole(folder, {"edit", "NUBO.DAT"}, options));
-    EXPECT_NE(out.find("NUBO.DAT written\n"), std::string::npos) << out;  // Wine draws some spaces as cursor moves
+    // "NUBO.DAT written" in Japanese; Wine draws some spaces as cursor moves.
+    EXPECT_NE(out.find("NUBO.DAT \xe3\x82\x92\xe6\x9b\xb8\xe3\x81\x8d\xe3\x81\xbe\xe3\x81\x97\xe3\x81\x9f\n"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(folder.read("NUBO.DAT"), "t\r\n-E\r\nECHO \x82\xa0\r\nECHO added\r\n\x1a");
 }
 
@@ -267,7 +276,11 @@ TEST(WineCheckConsole, JapaneseAsCharacters) {
     TempFolder folder;
     folder.write("NUBO.DAT", christmasData);
     std::string out = shown(onConsole(folder, {"show", "--date", "2027-12-25"}));
-    EXPECT_NE(out.find("  write  line 3     ECHO \xe3\x81\x82\xe6\xbc\xa2\\r\\n\n"), std::string::npos) << out;
+    // 書く 3 行目: "write, line 3", as the console's Japanese.
+    EXPECT_NE(
+        out.find("  \xe6\x9b\xb8\xe3\x81\x8f   3 \xe8\xa1\x8c\xe7\x9b\xae     ECHO \xe3\x81\x82\xe6\xbc\xa2\\r\\n\n"),
+        std::string::npos)
+        << out;
     EXPECT_EQ(out.find("\\x82"), std::string::npos) << out;
 }
 

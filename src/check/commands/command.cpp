@@ -1,4 +1,5 @@
 #include "check/commands/command.h"
+#include "check/model/messages.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -19,10 +20,13 @@ OptionReader::OptionReader(int argc, char** argv, const char* shortOptions, cons
 int OptionReader::next(const char* lacking) {
     int c = ::getopt_long(argc_, argv_, shortOptions_.c_str(), longOptions_, nullptr);
     std::string command = argv_[0];
-    if (c == ':') usageError(command + ": " + argv_[::optind - 1] + " needs " + lacking);
+    if (c == ':')
+        usageError(lacking == nullptr ? fill(tr("{1}: {2} needs a value"), {command, argv_[::optind - 1]})
+                                      : fill(tr("{1}: {2} needs {3}"), {command, argv_[::optind - 1], lacking}));
     if (c == '?')
-        usageError(command + ": unknown option " +
-                   (::optopt != 0 ? std::string("-") + static_cast<char>(::optopt) : std::string(argv_[::optind - 1])));
+        usageError(
+            fill(tr("{1}: unknown option {2}"), {command, ::optopt != 0 ? std::string("-") + static_cast<char>(::optopt)
+                                                                        : std::string(argv_[::optind - 1])}));
     return c;
 }
 
@@ -52,11 +56,11 @@ LintOptions lintOptionsHere() {
 DataRead readOrExit(const std::string& name) {
     DataRead read = readDataFile(name);
     if (read.state == DataState::notPlain) {
-        std::cerr << "nubocheck: " << name << ": not a plain file\n";
+        std::cerr << "nubocheck: " << fill(tr("{1}: not a plain file"), {name}) << "\n";
         std::exit(2);
     }
     if (read.state == DataState::unreadable) {
-        std::cerr << "nubocheck: " << name << ": cannot read it: " << read.error << "\n";
+        std::cerr << "nubocheck: " << fill(tr("{1}: cannot read it: {2}"), {name, read.error}) << "\n";
         std::exit(2);
     }
     return read;
@@ -66,9 +70,10 @@ DataRead readOrExit(const std::string& name) {
 // code 2; only lint and show, whose job is to tell what nubo does, report
 // nubo's own view of a missing NUBO.DAT in the current folder instead.
 [[noreturn]] void missingFile(const std::string& name, const DataRead& read) {
-    std::cerr << "nubocheck: " << name << ": "
-              << (read.state == DataState::danglingLink ? "a symbolic link to a file that does not exist"
-                                                        : "no such file")
+    std::cerr << "nubocheck: "
+              << fill(read.state == DataState::danglingLink ? tr("{1}: a symbolic link to a file that does not exist")
+                                                            : tr("{1}: no such file"),
+                      {name})
               << "\n";
     std::exit(2);
 }

@@ -12,6 +12,7 @@
 
 #include "check/commands/lint.h"
 #include "check/model/calendar.h"
+#include "check/model/messages.h"
 #include "check/model/shown_text.h"
 #include "check/platform/data_read.h"
 #include "check/platform/process.h"
@@ -25,6 +26,7 @@ int runNext(int argc, char** argv);     // next.cpp
 int runDays(int argc, char** argv);     // days.cpp
 int runEdit(int argc, char** argv);     // edit.cpp
 int runConvert(int argc, char** argv);  // convert.cpp
+int runExplain(int argc, char** argv);  // explain.cpp
 
 // A usage error, thrown up to the table of commands, which prints the text
 // and the usage and ends nubocheck with exit code 2.
@@ -42,7 +44,7 @@ public:
     OptionReader(int argc, char** argv, const char* shortOptions, const option* longOptions);
     // The next option's letter or long option's val, -1 after the last; a
     // missing value is said to need lacking ("--date needs YYYY-MM-DD").
-    int next(const char* lacking = "a value");
+    int next(const char* lacking = nullptr);
     // The option's value, after next().
     const char* value() const { return ::optarg; }
     // What is not an option, after next() has returned -1.

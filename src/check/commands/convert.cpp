@@ -5,6 +5,7 @@
 #include "check/commands/command.h"
 #include "check/commands/lint.h"
 #include "check/model/editable_text.h"
+#include "check/model/messages.h"
 #include "check/platform/file_io.h"
 
 namespace nubo::check {
@@ -23,16 +24,16 @@ int runConvert(int argc, char** argv) {
             forced = true;
             continue;
         }
-        if (direction != 0 && direction != c) usageError("convert: either --to-dat or --to-utf8");
+        if (direction != 0 && direction != c) usageError(tr("convert: either --to-dat or --to-utf8"));
         direction = c;
     }
-    if (direction == 0) usageError("convert: --to-dat or --to-utf8 is needed");
+    if (direction == 0) usageError(tr("convert: --to-dat or --to-utf8 is needed"));
     const std::vector<std::string> operands = options.operands();
-    if (operands.size() > 2) usageError("convert: an input and an output at most");
+    if (operands.size() > 2) usageError(tr("convert: an input and an output at most"));
     std::string in = operands.size() > 0 ? operands[0] : "-";
     std::string out = operands.size() > 1 ? operands[1] : "-";
-    std::string shownIn = in == "-" ? "standard input" : in;
-    std::string shownOut = out == "-" ? "standard output" : out;
+    std::string shownIn = in == "-" ? tr("standard input") : in;
+    std::string shownOut = out == "-" ? tr("standard output") : out;
 
     std::string error;
     std::optional<std::string> bytes = readWholeFile(in, error);
@@ -47,8 +48,9 @@ int runConvert(int argc, char** argv) {
         return 1;
     }
     if (result.endMarkAdded)
-        std::cerr << "nubocheck: the text has no end-mark line: one is put behind its last line, so that the last "
-                     "section ends there"
+        std::cerr << "nubocheck: "
+                  << tr("the text has no end-mark line: one is put behind its last line, so that the last section ends "
+                        "there")
                   << "\n";
     bool wrong = false;
     if (direction == toDat)
@@ -57,7 +59,8 @@ int runConvert(int argc, char** argv) {
             wrong = wrong || f.error;
         }
     if (wrong && !forced) {
-        std::cerr << "nubocheck: " << shownOut << " not written: lint found an error (--force writes it anyway)\n";
+        std::cerr << "nubocheck: "
+                  << fill(tr("{1} not written: lint found an error (--force writes it anyway)"), {shownOut}) << "\n";
         return 1;
     }
     if (out == "-") {
@@ -70,9 +73,14 @@ int runConvert(int argc, char** argv) {
         return 2;
     }
     if (done.names > 1)
-        std::cerr << "nubocheck: " << out << " is a new file now: the " << done.names - 1
-                  << (done.names == 2 ? " other name" : " other names")
-                  << " of the old one (hard links) keep the old text\n";
+        std::cerr << "nubocheck: "
+                  << fill(trn("{1} is a new file now: the {2} other name of the old one (hard links) keeps the old "
+                              "text",
+                              "{1} is a new file now: the {2} other names of the old one (hard links) keep the old "
+                              "text",
+                              static_cast<unsigned long long>(done.names - 1)),
+                          {out, std::to_string(done.names - 1)})
+                  << "\n";
     return wrong ? 1 : 0;
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "check/commands/command.h"
+#include "check/model/messages.h"
 #include "check/model/winners.h"
+#include "check/model/words.h"
 #include "check/model/year_view.h"
 
 namespace nubo::check {
@@ -18,17 +20,17 @@ int runDays(int argc, char** argv) {
     OptionReader options(argc, argv, "", longOptions);
     for (int c; (c = options.next()) != -1;) {
         std::optional<ColourMode> m = parseColourMode(options.value());
-        if (!m) usageError("days: --color takes auto, always or never");
+        if (!m) usageError(fill(tr("{1}: --color takes auto, always or never"), {"days"}));
         mode = *m;
     }
     const std::vector<std::string> operands = options.operands();
-    if (operands.size() < 2) usageError("days: FROM and TO are needed (YYYY-MM-DD)");
-    if (operands.size() > 3) usageError("days: one file at most");
+    if (operands.size() < 2) usageError(tr("days: FROM and TO are needed (YYYY-MM-DD)"));
+    if (operands.size() > 3) usageError(fill(tr("{1}: one file at most"), {"days"}));
     std::optional<Date> from = parseDate(operands[0]);
     std::optional<Date> to = parseDate(operands[1]);
-    if (!from) usageError("days: not a date: " + operands[0] + " (YYYY-MM-DD)");
-    if (!to) usageError("days: not a date: " + operands[1] + " (YYYY-MM-DD)");
-    if (formatDate(*to) < formatDate(*from)) usageError("days: TO lies before FROM");
+    if (!from) usageError(fill(tr("{1}: not a date: {2} (YYYY-MM-DD)"), {"days", operands[0]}));
+    if (!to) usageError(fill(tr("{1}: not a date: {2} (YYYY-MM-DD)"), {"days", operands[1]}));
+    if (formatDate(*to) < formatDate(*from)) usageError(tr("days: TO lies before FROM"));
     std::string name = operands.size() == 3 ? operands[2] : "NUBO.DAT";
     const std::string bytes = readExistingData(name);
     const Presentation look = presentation(mode);
@@ -52,30 +54,28 @@ int runDays(int argc, char** argv) {
         row.colour = markFor(key).colour;
         if (bytes.size() < 3) {
             row.cells[1] = "-";
-            row.cells[3] = "invalid-file message";
+            row.cells[3] = tr("invalid-file message");
         } else if (key == nullptr) {
             row.cells[1] = "-";
-            row.cells[3] = "no-data message";
+            row.cells[3] = tr("no-data message");
         } else {
             const Walk& walk = winners.walkFrom(start);
             row.cells[1] = key->key;
-            row.cells[2] = "line " + std::to_string(key->line);
+            row.cells[2] = fill(tr("line {1}"), {std::to_string(key->line)});
             row.cells[3] = walkEndName(walk);
-            row.first = showBytes(firstBatchLine(walk), utf8);
+            row.first = firstLineShown(walk, utf8);
         }
         return byStart.emplace(start, std::move(row)).first->second;
     };
     auto startOn = [&](const Date& day) { return bytes.size() < 3 ? 0 : winners.startOn(day); };
-    auto dateCell = [](const Date& day) {
-        return formatDate(day) + " " + std::string(weekdayName(weekdayOf(day))).substr(0, 3);
-    };
+    auto dateCell = [](const Date& day) { return formatDate(day) + " " + shortWeekday(weekdayOf(day)); };
     auto isLast = [&](const Date& day) { return day.year == to->year && day.month == to->month && day.day == to->day; };
     // Two passes, so that the columns line up without keeping every row of a long range.
     std::size_t widths[4] = {};
     for (Date day = *from;; day = nextDay(day)) {
         const Row& row = rowFor(startOn(day));
-        widths[0] = std::max(widths[0], dateCell(day).size());
-        for (int i = 1; i < 4; ++i) widths[i] = std::max(widths[i], row.cells[i].size());
+        widths[0] = std::max(widths[0], columns(dateCell(day)));
+        for (int i = 1; i < 4; ++i) widths[i] = std::max(widths[i], columns(row.cells[i]));
         if (isLast(day)) break;
     }
     for (Date day = *from;; day = nextDay(day)) {
@@ -83,15 +83,27 @@ int runDays(int argc, char** argv) {
         std::string line;
         for (int i = 0; i < 4; ++i) {
             const std::string text = i == 0 ? dateCell(day) : row.cells[i];
-            std::string cell = text + std::string(widths[i] - text.size(), ' ');
+            std::string cell = padded(text, widths[i]);
             if (i == 0 && formatDate(day) == today) cell = painted(cell, "7", coloured);
-            if (i == 1) cell = painted(text, row.colour, coloured) + std::string(widths[1] - text.size(), ' ');
+            if (i == 1) cell = painted(text, row.colour, coloured) + std::string(widths[1] - columns(text), ' ');
             if (widths[i] > 0) line += (i == 0 ? "" : "  ") + cell;
         }
-        line += row.first.empty() ? "" : "  " + row.first;
-        while (!line.empty() && line.back() == ' ') line.pop_back();
+        // The padding goes at the end of a row, the first line's own blanks stay.
+        if (row.first.empty())
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+        else
+            line += "  " + row.first;
         std::cout << line << "\n";
         if (isLast(day)) break;
+    }
+    // The keys of the rows, read out in words.
+    bool first = true;
+    for (const KeyLine& key : file.keys()) {
+        if (!byStart.count(key.start) || file.keyBehind(key.start) != &key) continue;
+        std::cout << (first ? "\n" : "")
+                  << fill(tr("{1}: {2}"), {keyOnLine(key.key, key.line), keyMeaning(file.lineAt(key.index).text)})
+                  << "\n";
+        first = false;
     }
     return 0;
 }

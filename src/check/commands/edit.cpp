@@ -7,6 +7,7 @@
 #include "check/commands/command.h"
 #include "check/commands/lint.h"
 #include "check/model/editable_text.h"
+#include "check/model/messages.h"
 #include "check/model/shown_text.h"
 #include "check/platform/editor.h"
 #include "check/platform/file_io.h"
@@ -18,8 +19,8 @@ enum class Answer : std::uint8_t { editAgain, write, giveUp };
 
 Answer ask(bool mayWrite) {
     for (;;) {
-        std::cerr << (mayWrite ? "(e)dit again, (w)rite anyway or (q)uit without writing? [e] "
-                               : "(e)dit again or (q)uit without writing? [e] ")
+        std::cerr << (mayWrite ? tr("(e)dit again, (w)rite anyway or (q)uit without writing? [e] ")
+                               : tr("(e)dit again or (q)uit without writing? [e] "))
                   << std::flush;
         std::string reply;
         if (!readAnswer(reply)) {
@@ -34,10 +35,10 @@ Answer ask(bool mayWrite) {
 
 // Someone else changed the file while it was being edited: written over only when the user at the terminal says so.
 bool writeOverChange(const std::string& name) {
-    std::cerr << "nubocheck: " << name << " was changed by someone else while you edited it\n";
+    std::cerr << "nubocheck: " << fill(tr("{1} was changed by someone else while you edited it"), {name}) << "\n";
     if (!isTerminal(0)) return false;
     for (;;) {
-        std::cerr << "(w)rite over their change or (q)uit without writing? [q] " << std::flush;
+        std::cerr << tr("(w)rite over their change or (q)uit without writing? [q] ") << std::flush;
         std::string reply;
         if (!readAnswer(reply)) {
             std::cerr << "\n";
@@ -57,7 +58,9 @@ void endIfSignalled(PrivateCopy& copy, const std::string& unchanged) {
     std::optional<std::string> text = copy.path().empty() ? std::nullopt : readWholeFile(copy.path(), error);
     if (text && *text != unchanged) {
         copy.keep();
-        std::cerr << "nubocheck: ended by signal " << signal << "; your text is kept in " << copy.path() << "\n";
+        std::cerr << "nubocheck: "
+                  << fill(tr("ended by signal {1}; your text is kept in {2}"), {std::to_string(signal), copy.path()})
+                  << "\n";
     } else {
         copy.remove();
     }
@@ -72,7 +75,7 @@ int runEdit(int argc, char** argv) {
     OptionReader options(argc, argv, "", longOptions);
     while (options.next() != -1) needTerminal = false;  // --no-terminal, the only option
     const std::vector<std::string> operands = options.operands();
-    if (operands.size() > 1) usageError("edit: one file at most");
+    if (operands.size() > 1) usageError(fill(tr("{1}: one file at most"), {"edit"}));
     std::string name = operands.empty() ? "NUBO.DAT" : operands.front();
 
     std::string error;
@@ -86,22 +89,25 @@ int runEdit(int argc, char** argv) {
         std::cerr << "nubocheck: " << name << ": " << error << "\n";
         return 2;
     }
-    if (!data) std::cerr << "nubocheck: " << name << " does not exist yet: starting from an empty text\n";
+    if (!data)
+        std::cerr << "nubocheck: " << fill(tr("{1} does not exist yet: starting from an empty text"), {name}) << "\n";
     Conversion shown = editableText(data ? *data : std::string());
     if (shown.refused()) {
-        std::cerr << "nubocheck: " << name << ":" << shown.line << ":" << shown.column
-                  << ": cannot be edited without changing it: " << shown.why << "\n"
-                  << "nubocheck: " << name << " is left as it is\n";
+        std::cerr << "nubocheck: "
+                  << fill(tr("{1}:{2}:{3}: cannot be edited without changing it: {4}"),
+                          {name, std::to_string(shown.line), std::to_string(shown.column), shown.why})
+                  << "\n"
+                  << "nubocheck: " << fill(tr("{1} is left as it is"), {name}) << "\n";
         return 1;
     }
     if (needTerminal && !(isTerminal(0) && isTerminal(1))) {
-        std::cerr << "nubocheck: edit needs a terminal (--no-terminal edits without one)\n";
+        std::cerr << "nubocheck: " << tr("edit needs a terminal (--no-terminal edits without one)") << "\n";
         return 2;
     }
     holdEndingSignals();
     PrivateCopy copy(name);
     if (!copy.made() || !copy.write(shown.bytes)) {
-        std::cerr << "nubocheck: cannot make a private copy to edit: " << copy.why() << "\n";
+        std::cerr << "nubocheck: " << fill(tr("cannot make a private copy to edit: {1}"), {copy.why()}) << "\n";
         return 2;
     }
     bool bareEnd = data && data->ends_with("\r\n\x1a");
@@ -110,29 +116,33 @@ int runEdit(int argc, char** argv) {
         std::string failed = runEditor(editor, copy.path());
         endIfSignalled(copy, shown.bytes);
         if (!failed.empty()) {
-            std::cerr << "nubocheck: the editor (" << editor << ") failed: " << failed << "\n"
-                      << "nubocheck: " << name << " is left as it is\n";
+            std::cerr << "nubocheck: " << fill(tr("the editor ({1}) failed: {2}"), {editor, failed}) << "\n"
+                      << "nubocheck: " << fill(tr("{1} is left as it is"), {name}) << "\n";
             return 1;
         }
         std::optional<std::string> text = readWholeFile(copy.path(), error);
         if (!text) {
-            std::cerr << "nubocheck: the edited copy is gone (" << error << "); " << name << " is left as it is\n";
+            std::cerr << "nubocheck: " << fill(tr("the edited copy is gone ({1}); {2} is left as it is"), {error, name})
+                      << "\n";
             return 1;
         }
         if (*text == shown.bytes) {
-            std::cerr << "nubocheck: no changes made to " << name << "\n";
+            std::cerr << "nubocheck: " << fill(tr("no changes made to {1}"), {name}) << "\n";
             return 0;
         }
         Conversion written = dataBytes(*text);
         Answer answer = Answer::write;
         if (written.refused()) {
-            std::cerr << "nubocheck: line " << written.line << ", column " << written.column << ": " << written.why
+            std::cerr << "nubocheck: "
+                      << fill(tr("line {1}, column {2}: {3}"),
+                              {std::to_string(written.line), std::to_string(written.column), written.why})
                       << "\n";
             answer = ask(false);
         } else {
             if (written.endMarkAdded)
-                std::cerr << "nubocheck: the text has no end-mark line: one is put behind its last line, so that the "
-                             "last section ends there"
+                std::cerr << "nubocheck: "
+                          << tr("the text has no end-mark line: one is put behind its last line, so that the last "
+                                "section ends there")
                           << "\n";
             // Editors end the last line; an end mark that closed the file stays the last byte.
             if (bareEnd && written.bytes.ends_with("\r\n\x1a\r\n")) written.bytes.resize(written.bytes.size() - 2);
@@ -145,7 +155,7 @@ int runEdit(int argc, char** argv) {
         }
         endIfSignalled(copy, shown.bytes);
         if (answer == Answer::giveUp) {
-            std::cerr << "nubocheck: " << name << " is left as it is\n";
+            std::cerr << "nubocheck: " << fill(tr("{1} is left as it is"), {name}) << "\n";
             return 1;
         }
         if (answer == Answer::editAgain) continue;
@@ -153,15 +163,24 @@ int runEdit(int argc, char** argv) {
         if (done.outcome == Replaced::changed && writeOverChange(name)) done = replaceFile(name, written.bytes);
         if (done.outcome != Replaced::written) {
             copy.keep();
-            std::cerr << "nubocheck: " << name << (done.outcome == Replaced::changed ? " is left as it is" : ": ")
-                      << done.error << "; your text is kept in " << copy.path() << "\n";
+            std::cerr << "nubocheck: "
+                      << fill(done.outcome == Replaced::changed
+                                  ? tr("{1} is left as it is{2}; your text is kept in {3}")
+                                  : tr("{1}: {2}; your text is kept in {3}"),
+                              {name, done.error, copy.path()})
+                      << "\n";
             return 2;
         }
-        std::cerr << "nubocheck: " << name << " written\n";
+        std::cerr << "nubocheck: " << fill(tr("{1} written"), {name}) << "\n";
         if (done.names > 1)
-            std::cerr << "nubocheck: " << name << " is a new file now: the " << done.names - 1
-                      << (done.names == 2 ? " other name" : " other names")
-                      << " of the old one (hard links) keep the old text\n";
+            std::cerr << "nubocheck: "
+                      << fill(trn("{1} is a new file now: the {2} other name of the old one (hard links) keeps the old "
+                                  "text",
+                                  "{1} is a new file now: the {2} other names of the old one (hard links) keep the old "
+                                  "text",
+                                  static_cast<unsigned long long>(done.names - 1)),
+                              {name, std::to_string(done.names - 1)})
+                      << "\n";
         if (int signal = endingSignal(); signal != 0) {
             copy.remove();
             endBySignal(signal);

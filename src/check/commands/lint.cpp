@@ -5,34 +5,23 @@
 
 #include "check/commands/command.h"
 #include "check/commands/linter.h"
+#include "check/model/messages.h"
+#include "check/model/words.h"
 
 namespace nubo::check {
 
 using namespace messages;
 
-std::string fill(const char* text, std::initializer_list<std::string> parts) {
-    std::string out;
-    for (const char* c = text; *c != 0; ++c) {
-        if (c[0] == '{' && c[1] >= '1' && c[1] <= '9' && c[2] == '}') {
-            std::size_t n = static_cast<std::size_t>(c[1] - '1');
-            if (n < parts.size()) out.append(parts.begin()[n]);
-            c += 2;
-        } else {
-            out.push_back(*c);
-        }
-    }
-    return out;
-}
-
 Finding make(const Message& m, int line, int column, std::initializer_list<std::string> parts) {
-    return Finding{line, column, m.error, fill(m.text, parts), m.code, fill(m.hint, parts)};
+    return Finding{line,    column,
+                   m.error, fill(tr(m.text), parts),
+                   m.code,  m.hint[0] == 0 ? std::string() : fill(tr(m.hint), parts)};
 }
 
-std::string plural(std::size_t n, const char* one, const char* many) {
-    std::string out = std::to_string(n);
-    out.push_back(' ');
-    out.append(n == 1 ? one : many);
-    return out;
+std::string keyWords(const std::string& key, const std::string& shown) {
+    std::string meaning = keyMeaning(key);
+    const std::string& name = shown.empty() ? key : shown;
+    return meaning.empty() ? name : fill(tr("{1} ({2})"), {name, meaning});
 }
 
 std::vector<Finding> Linter::run() {
@@ -67,18 +56,20 @@ void appendJsonField(std::string& out, const char* name, const std::string& valu
 std::vector<Finding> lint(std::string_view bytes, const LintOptions& options) {
     std::uint64_t size = options.fileSize.value_or(bytes.size());
     if (size < 3 && bytes.size() >= 3) return {make(sizeUnknown, 1, 1, {std::to_string(size)})};
-    if (bytes.size() < 3) return {make(shortFile, 1, 1, {plural(bytes.size(), "byte", "bytes")})};
+    if (bytes.size() < 3)
+        return {
+            make(shortFile, 1, 1, {fill(trn("{1} byte", "{1} bytes", bytes.size()), {std::to_string(bytes.size())})})};
     return Linter(bytes, options).run();
 }
 
 std::vector<Finding> missingDataFile(bool link) { return {make(link ? danglingLink : missing, 0, 0, {})}; }
 
 std::string formatFinding(const std::string& fileName, const Finding& f) {
-    std::string out = fileName;
-    if (f.line > 0) out += fill(":{1}:{2}", {std::to_string(f.line), std::to_string(f.column)});
-    out += f.error ? ": error: " : ": warning: ";
-    out += f.text;
-    if (!f.hint.empty()) out += fill("; {1}", {f.hint});
+    std::string place = fileName;
+    if (f.line > 0) place += ":" + std::to_string(f.line) + ":" + std::to_string(f.column);
+    std::string out = fill(f.error ? tr("{1}: error: {2}") : tr("{1}: warning: {2}"), {place, f.text});
+    // TRANSLATORS: a finding, then how to mend it
+    if (!f.hint.empty()) out = fill(tr("{1}; {2}"), {out, f.hint});
     return out;
 }
 
@@ -113,7 +104,7 @@ int runLint(int argc, char** argv) {
     OptionReader options(argc, argv, "", longOptions);
     while (options.next() != -1) asJson = true;  // --json, the only option
     const std::vector<std::string> names = options.operands();
-    if (names.size() > 1) usageError("lint: one file at most");
+    if (names.size() > 1) usageError(fill(tr("{1}: one file at most"), {"lint"}));
     std::string name = names.empty() ? "NUBO.DAT" : names.front();
     DataRead read = readOrExit(name);
     std::vector<Finding> found;

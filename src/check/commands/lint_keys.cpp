@@ -4,6 +4,8 @@
 
 #include "check/commands/linter.h"
 #include "check/model/calendar.h"
+#include "check/model/messages.h"
+#include "check/model/words.h"
 #include "selection/section_copy.h"
 
 namespace nubo::check {
@@ -33,7 +35,8 @@ char asciiLookAlike(unsigned char lead, unsigned char trail) {
 void Linter::firstLine() {
     SectionKind kind;
     std::size_t length = keyLength(file_.lines().front().text, kind);
-    if (length != 0) addAt(keyOnFirstLine, 1, 1, {quoted(file_.lines().front().text.substr(0, length))});
+    std::string key(file_.lines().front().text.substr(0, length));
+    if (length != 0) addAt(keyOnFirstLine, 1, 1, {keyWords(key, quoted(key))});
 }
 
 void Linter::cutOff() {
@@ -43,7 +46,7 @@ void Linter::cutOff() {
     else
         addAt(pastLimit, file_.lines().back().number, 1, {std::to_string(fileSize() - selectionSize)});
     for (const KeyLine& key : file_.keys())
-        if (!key.findable) add(keyPastLimit, key.index, {quoted(key.key)});
+        if (!key.findable) add(keyPastLimit, key.index, {keyWords(key.key, quoted(key.key))});
 }
 
 void Linter::lineShape(const Line& line) {
@@ -153,15 +156,15 @@ void Linter::nearMiss(const Line& line) {
     struct Head {
         const char* text;
         const char* what;
-    } heads[] = {{"-MD", "four digits, month and day"},
-                 {"-MW", "four digits, month, week and weekday"},
-                 {"-D", "a weekday digit"}};
+    } heads[] = {{"-MD", marked("four digits, month and day")},
+                 {"-MW", marked("four digits, month, week and weekday")},
+                 {"-D", marked("a weekday digit")}};
     for (const Head& h : heads) {
         std::string_view name(h.text);
         if (!text.starts_with(name)) continue;
         std::size_t n = name.size();
         while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
-        add(missingDigit, line.start, {quoted(text.substr(0, n)), std::string(name), h.what});
+        add(missingDigit, line.start, {quoted(text.substr(0, n)), std::string(name), tr(h.what)});
         return;
     }
 }
@@ -174,13 +177,13 @@ void Linter::keyShape(const KeyLine& key) {
     const std::string& k = key.key;
     std::string_view behind = file_.lineAt(key.index).text.substr(k.size());
     if (!behind.empty() && behind[0] != ' ' && behind[0] != '\t' && behind[0] != '\x1a')
-        add(gluedText, key.index + k.size(), {k, quoted(behind)});
+        add(gluedText, key.index + k.size(), {keyWords(k), quoted(behind)});
     bool monthKnown = key.month >= 1 && key.month <= 12;
     if (key.kind == SectionKind::monthDay) {
         if (!monthKnown)
             never(noSuchMonth, {k, twoDigits(key.month)});
         else if (key.day < 1 || key.day > daysInMonth(2000, key.month))
-            never(noSuchDay, {k, monthName(key.month), twoDigits(key.day)});
+            never(noSuchDay, {k, monthWords(key.month), twoDigits(key.day)});
         else if (key.month == 2 && key.day == 29)
             add(leapDay, key.index, {k, std::to_string(nextLeapYear())});
     }
@@ -192,7 +195,7 @@ void Linter::keyShape(const KeyLine& key) {
         else if (key.weekday > 6)
             never(noSuchWeekday, {k});
         else if (key.month == 2 && key.week == 5)
-            add(leapWeek, key.index, {k, weekdayName(key.weekday), leapYearsWith(key.weekday)});
+            add(leapWeek, key.index, {k, weekdayWords(key.weekday), leapYearsWith(key.weekday)});
         else if (key.week == 5)
             fifthWeek(key);
     }
@@ -206,14 +209,12 @@ int Linter::nextLeapYear() const {
 }
 
 std::string Linter::leapYearsWith(int weekday) {
-    std::string years = "e.g. ";
+    std::string years;
     int count = 0;
     for (int year = 2000; count < 2; year += 4)
-        if (weekdayOf(Date{year, 2, 29}) == weekday) {
-            if (count++ > 0) years += ", ";
-            years += std::to_string(year);
-        }
-    return years;
+        if (weekdayOf(Date{year, 2, 29}) == weekday)
+            years = count++ == 0 ? std::to_string(year) : fill(tr("{1}, {2}"), {years, std::to_string(year)});
+    return fill(tr("e.g. {1}"), {years});
 }
 
 // A cron user's "last weekday of the month" read into week 5.
@@ -225,7 +226,7 @@ void Linter::fifthWeek(const KeyLine& key) {
             lastOne = day;
             if (day >= 29) comes = day;
         }
-    std::string weekday = weekdayName(key.weekday), month = monthName(key.month);
+    std::string weekday = weekdayWords(key.weekday), month = monthWords(key.month);
     std::string lastDays = std::to_string(daysInMonth(2000, key.month));
     if (comes == 0)
         add(fifthWeekNone, key.index,

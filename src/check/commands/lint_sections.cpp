@@ -4,38 +4,33 @@
 
 #include "check/commands/linter.h"
 #include "check/model/calendar.h"
+#include "check/model/messages.h"
 #include "check/model/recording_platform.h"
+#include "check/model/words.h"
 #include "selection/section_copy.h"
 
 namespace nubo::check {
 
 using namespace messages;
 
-namespace {
-
-constexpr const char* ordinals[] = {"", "first", "second", "third", "fourth", "fifth"};
-
-}  // namespace
-
 std::string Linter::daysText(const KeyLine& key, const std::vector<Day>& days) {
     switch (key.kind) {
-        case SectionKind::alternate: return "while GRPH is held";
-        case SectionKind::monthDay: return fill("on {1} {2}", {std::to_string(key.day), monthName(key.month)});
-        case SectionKind::monthWeek:
-            return std::string("on the ") + ordinals[key.week] + " " + weekdayName(key.weekday) + " of " +
-                   monthName(key.month);
+        case SectionKind::alternate: return tr("while GRPH is held");
+        case SectionKind::monthDay:
+        case SectionKind::monthWeek: return fill(tr("on {1}"), {keyMeaning(key.key)});
         case SectionKind::weekday:
-            return std::string("on ") + weekdayName(key.weekday) + "s" +
-                   (days.size() < 366 ? " that no more specific key takes" : "");
+            return fill(days.size() < 366 ? tr("on {1}s that no more specific key takes") : tr("on {1}s"),
+                        {weekdayWords(key.weekday)});
         case SectionKind::fallback: {
-            if (days.size() > 3) return "on every day that no date key takes";
-            std::string text = "on";
-            for (std::size_t i = 0; i < days.size(); ++i) {
-                text += i == 0 ? " " : ", ";
-                text += weekdayName(days[i].weekday);
-                text += fill(" {1} {2}", {std::to_string(days[i].day), monthName(days[i].month)});
-            }
-            return text;
+            if (days.size() > 3) return tr("on every day that no date key takes");
+            std::vector<std::string> dates;
+            for (const Day& d : days)
+                // TRANSLATORS: {1} weekday, {2} day, {3} month name, {4} month number
+                dates.push_back(fill(tr("{1} {2} {3}"), {weekdayWords(d.weekday), std::to_string(d.day),
+                                                         monthWords(d.month), std::to_string(d.month)}));
+            std::string list;
+            for (const std::string& d : dates) list = list.empty() ? d : fill(tr("{1}, {2}"), {list, d});
+            return fill(tr("on {1}"), {list});
         }
     }
     return "";
@@ -123,14 +118,13 @@ std::string Linter::winnersOver(const KeyLine& loser) const {
             }
     }
     std::sort(winners.begin(), winners.end(), [](const KeyLine* a, const KeyLine* b) { return a->line < b->line; });
-    std::string text = "the key";
-    text += winners.size() == 1 ? " " : "s ";
+    std::string keys;
     for (std::size_t i = 0; i < winners.size() && i < 3; ++i) {
-        text += i == 0 ? "" : ", ";
-        text += fill("{1} of line {2}", {winners[i]->key, std::to_string(winners[i]->line)});
+        std::string one = fill(tr("{1} of line {2}"), {keyWords(winners[i]->key), std::to_string(winners[i]->line)});
+        keys = i == 0 ? one : fill(tr("{1}, {2}"), {keys, one});
     }
-    if (winners.size() > 3) text += fill(" and {1} more", {std::to_string(winners.size() - 3)});
-    return text;
+    if (winners.size() > 3) keys = fill(tr("{1} and {2} more"), {keys, std::to_string(winners.size() - 3)});
+    return fill(trn("the key {1}", "the keys {1}", winners.size()), {keys});
 }
 
 void Linter::repeatsAndLosers() {
@@ -139,12 +133,12 @@ void Linter::repeatsAndLosers() {
         if (!key.findable) continue;
         auto it = firstOf.find(key.key);
         if (it != firstOf.end()) {
-            add(repeatedKey, key.index, {key.key, std::to_string(it->second->line)});
+            add(repeatedKey, key.index, {keyWords(key.key), std::to_string(it->second->line)});
             continue;
         }
         firstOf[key.key] = &key;
         if (chosen_.count(key.start) == 0 && !neverComes_.count(&key))
-            add(neverChosen, key.index, {key.key, winnersOver(key)});
+            add(neverChosen, key.index, {keyWords(key.key), winnersOver(key)});
     }
 }
 
@@ -161,12 +155,13 @@ void Linter::sectionEnds() {
             if (item.index >= file_.bytes().size() || file_.lineAt(item.index).start != item.index) continue;
             copiedBy_.emplace(item.index, key);
         }
-        std::string section = "the section of " + key->key + " (chosen " + when + ")";
+        std::string section = fill(tr("the section of {1} ({2}; chosen {3})"), {key->key, keyMeaning(key->key), when});
         switch (walk.end) {
             case WalkEnd::lineWithoutEnd:
             case WalkEnd::commentWithoutEnd: {
                 bool cut = walk.endIndex < file_.bytes().size() && fileSize() > selectionSize;
-                add(cut ? runsIntoCut : runsIntoEnd, key->index, {section, plural(records, "record", "records")});
+                add(cut ? runsIntoCut : runsIntoEnd, key->index,
+                    {section, fill(trn("{1} record", "{1} records", records), {std::to_string(records)})});
                 break;
             }
             default: commandEnd(walk, section, when); break;
@@ -189,7 +184,7 @@ void Linter::stackedKeys() {
         std::size_t length = keyLength(lines[next].text, kind);
         if (length == 0) continue;
         std::string other(lines[next].text.substr(0, length));
-        add(stackedKey, key.index, {key.key, other, daysText(key, days->second)});
+        add(stackedKey, key.index, {keyWords(key.key), keyWords(other), daysText(key, days->second), key.key, other});
     }
 }
 

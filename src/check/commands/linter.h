@@ -22,11 +22,11 @@
 
 namespace nubo::check {
 
-// The message's text with {1}.. filled in by parts.
-std::string fill(const char* text, std::initializer_list<std::string> parts);
+// The message in the user's language, its {1}.. filled in by parts.
 Finding make(const Message& m, int line, int column, std::initializer_list<std::string> parts);
-// "1 record", "2 records".
-std::string plural(std::size_t n, const char* one, const char* many);
+// A key with its meaning in words: "-MD1225 (25 December)"; shown, when
+// given, stands for the key ("'-MD1225'").
+std::string keyWords(const std::string& key, const std::string& shown = {});
 
 struct Day {
     int month, day, weekday;

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "check/commands/command.h"
+#include "check/model/messages.h"
 #include "check/model/winners.h"
+#include "check/model/words.h"
 #include "check/model/year_view.h"
 
 namespace nubo::check {
@@ -28,12 +30,12 @@ int runNext(int argc, char** argv) {
         if (c == 'n') {
             char* end = nullptr;
             long n = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != 0 || n < 1 || n > daysIn400Years)
-                usageError("next: -n takes a count from 1 to " + std::to_string(daysIn400Years));
+            if (value.empty() || *end != 0 || n < 1 || n > daysUpTo9999)
+                usageError(fill(tr("next: -n takes a count from 1 to {1}"), {std::to_string(daysUpTo9999)}));
             count = static_cast<int>(n);
         } else if (c == from) {
             std::optional<Date> date = parseDate(value);
-            if (!date) usageError("next: not a date: " + value + " (YYYY-MM-DD)");
+            if (!date) usageError(fill(tr("{1}: not a date: {2} (YYYY-MM-DD)"), {"next", value}));
             start = *date;
         } else if (c == grph) {
             held = true;
@@ -41,12 +43,12 @@ int runNext(int argc, char** argv) {
             utf8 = true;
         } else if (c == colour) {
             std::optional<ColourMode> m = parseColourMode(value);
-            if (!m) usageError("next: --color takes auto, always or never");
+            if (!m) usageError(fill(tr("{1}: --color takes auto, always or never"), {"next"}));
             mode = *m;
         }
     }
     const std::vector<std::string> operands = options.operands();
-    if (operands.size() > 1) usageError("next: one file at most");
+    if (operands.size() > 1) usageError(fill(tr("{1}: one file at most"), {"next"}));
     std::string name = operands.empty() ? "NUBO.DAT" : operands.front();
     const std::string bytes = readExistingData(name);
     const Presentation look = presentation(mode);
@@ -54,26 +56,32 @@ int runNext(int argc, char** argv) {
     const std::string& today = look.today;
     DataFile file(bytes);
     if (bytes.size() < 3) {
-        std::cout << name << ": the file holds fewer than 3 bytes: every run ends with nubo's invalid-file message\n";
+        std::cout << fill(tr("{1}: the file holds fewer than 3 bytes: every run ends with nubo's invalid-file message"),
+                          {name})
+                  << "\n";
         return 0;
     }
-    if (file.keys().empty()) std::cout << name << ": no key line: every run ends with nubo's no-data message\n";
+    if (file.keys().empty())
+        std::cout << fill(tr("{1}: no key line: every run ends with nubo's no-data message"), {name}) << "\n";
     Winners winners(file, held);
     for (const KeyDates& entry : nextDates(winners, start, count)) {
         const KeyLine& key = *entry.key;
         Mark mark = markFor(&key);
-        std::cout << painted(key.key, mark.colour, coloured) << "  line " << key.line;
+        std::string meaning = keyMeaning(file.lineAt(key.index).text);
+        std::cout << painted(key.key, mark.colour, coloured) << "  "
+                  << fill(tr("line {1}"), {std::to_string(key.line)});
         if (entry.dates.empty()) {
-            std::cout << "  never wins: " << entry.never << "\n";
+            bool dateless = entry.never->why == NeverWhy::dateNeverComes;
+            std::cout << "  " << (dateless ? "" : meaning + "  ")
+                      << fill(tr("never wins: {1}"), {dateless ? meaning : neverWords(*entry.never)}) << "\n";
             continue;
         }
         const Walk& walk = winners.walkFrom(key.start);
-        std::string first = firstBatchLine(walk);
-        std::cout << "  " << (first.empty() ? "(writes no line)" : showBytes(first, utf8));
-        if (walk.failed()) std::cout << "  [ends in " << walkEndName(walk) << "]";
+        std::cout << "  " << meaning << "  " << firstLineShown(walk, utf8);
+        if (walk.failed()) std::cout << "  " << fill(tr("[ends in {1}]"), {walkEndName(walk)});
         std::cout << "\n";
         for (const Date& date : entry.dates) {
-            std::string shown = formatDate(date) + " " + std::string(weekdayName(weekdayOf(date))).substr(0, 3);
+            std::string shown = formatDate(date) + " " + shortWeekday(weekdayOf(date));
             std::cout << "  " << painted(shown, "7", coloured && formatDate(date) == today) << "\n";
         }
     }

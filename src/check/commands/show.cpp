@@ -5,7 +5,9 @@
 
 #include "app/command_line.h"
 #include "check/commands/command.h"
+#include "check/model/messages.h"
 #include "check/model/shown_text.h"
+#include "check/model/words.h"
 #include "report/run_error.h"
 
 namespace nubo::check {
@@ -57,11 +59,11 @@ bool agrees(const Preview& p) {
 }
 
 std::string lineLabel(const DataFile& file, std::size_t index) {
-    if (index >= file.bytes().size()) return "end";
-    return "line " + std::to_string(file.lineAt(index).number);
+    if (index >= file.bytes().size()) return tr("the end");
+    return fill(tr("line {1}"), {std::to_string(file.lineAt(index).number)});
 }
 
-std::string weekdayOfRequest(const ShowRequest& r) { return weekdayName(weekdayOf(r.date)); }
+std::string weekdayOfRequest(const ShowRequest& r) { return weekdayWords(weekdayOf(r.date)); }
 
 std::string describeEnd(const Preview& p, bool utf8) {
     const Outcome& o = p.outcome;
@@ -71,47 +73,47 @@ std::string describeEnd(const Preview& p, bool utf8) {
             std::vector<std::string> printed = splitRecords(o.console);
             std::string message = printed.size() > 1 ? printed[1] : "";
             std::uint64_t size = p.request.dataSize.value_or(p.request.data ? p.request.data->size() : 0);
-            std::string why = "the data file holds " + std::to_string(size) + " bytes, fewer than 3:";
-            if (o.dataCreated) why = "there is no data file: nubo creates it empty, then";
+            const char* why =
+                tr("the data file holds {1} bytes, fewer than 3: nubo prints {2} and leaves NUBO.BAT untouched");
+            if (o.dataCreated)
+                why = tr("there is no data file: nubo creates it empty, then prints {2} and leaves NUBO.BAT untouched");
             if (!o.dataCreated && p.request.data && size < p.request.data->size())
-                why = "the system gives the data file's size as " + std::to_string(size) + " bytes, fewer than 3:";
-            return why + " nubo prints " + showBytes(message, utf8) + " and leaves NUBO.BAT untouched";
+                why =
+                    tr("the system gives the data file's size as {1} bytes, fewer than 3: nubo prints {2} and leaves "
+                       "NUBO.BAT untouched");
+            return fill(why, {std::to_string(size), showBytes(message, utf8)});
         }
-        case RunEnd::noSection: return "no section applies: nubo prints its no-data message and ends";
+        case RunEnd::noSection: return tr("no section applies: nubo prints its no-data message and ends");
         case RunEnd::sectionEnd:
             if (p.walk && p.file) {
                 const Walk& w = *p.walk;
-                if (w.end == WalkEnd::endMark)
-                    return "the end mark (Ctrl-Z) at " + lineLabel(*p.file, w.endIndex) + " ends the section";
-                std::string_view dash = p.file->lineAt(w.endIndex).text;
-                if (dash.size() >= 2 && dash[1] == 's')
-                    return "the line beginning with \"-s\" at " + lineLabel(*p.file, w.endIndex) +
-                           " ends the section (only a capital -S runs a command)";
-                return "the line beginning with \"-\" at " + lineLabel(*p.file, w.endIndex) + " ends the section";
+                return fill(tr("the section {1}"), {endWords(w, *p.file)});
             }
-            return "the section ends";
+            return tr("the section ends");
         case RunEnd::runError: {
-            std::string text = "run-time error " + std::to_string(o.error->code) + " at " + o.error->address;
+            std::string text = fill(tr("run-time error {1} at {2}"), {std::to_string(o.error->code), o.error->address});
             if (!p.request.data && !p.request.dataCreatable)
-                text += ": NUBO.DAT is a symbolic link to a file that does not exist, and nubo cannot create it";
+                text = fill(
+                    tr("{1}: NUBO.DAT is a symbolic link to a file that does not exist, and nubo cannot create it"),
+                    {text});
             if (p.walk && p.file && p.accountAgrees) {
                 switch (p.walk->end) {
                     case WalkEnd::lineWithoutEnd:
                         if (p.walk->endIndex >= p.file->bytes().size() || p.walk->endIndex >= selectionSize)
-                            text +=
-                                ": the section runs into the end of the data, whose zero bytes read as a line "
-                                "without CR (the section needs an end mark)";
+                            text = fill(tr("{1}: the section runs into the end of the data, whose zero bytes read as "
+                                           "a line without CR (the section needs an end mark)"),
+                                        {text});
                         else
-                            text += ": the line at " + lineLabel(*p.file, p.walk->endIndex) +
-                                    " has no CR before the data ends";
+                            text = fill(tr("{1}: the line at {2} has no CR before the data ends"),
+                                        {text, lineLabel(*p.file, p.walk->endIndex)});
                         break;
                     case WalkEnd::commentWithoutEnd:
-                        text += ": the comment at " + lineLabel(*p.file, p.walk->endIndex) +
-                                " has no CR before the data ends";
+                        text = fill(tr("{1}: the comment at {2} has no CR before the data ends"),
+                                    {text, lineLabel(*p.file, p.walk->endIndex)});
                         break;
                     case WalkEnd::commandTooLong:
-                        text +=
-                            ": the command at " + lineLabel(*p.file, p.walk->endIndex) + " is longer than 124 bytes";
+                        text = fill(tr("{1}: the command at {2} is longer than 124 bytes"),
+                                    {text, lineLabel(*p.file, p.walk->endIndex)});
                         break;
                     default: break;
                 }
@@ -172,54 +174,56 @@ std::string showText(const Preview& p, const std::string& fileName, bool utf8) {
     std::string out;
     const ShowRequest& r = p.request;
     std::string tail = r.commandTail.substr(0, r.commandTail.find('\r'));
-    out += fileName + " on " + formatDate(r.date) + " (" + weekdayOfRequest(r) + "), GRPH " +
-           (r.grph ? "held" : "not held") + ", command line \"" + showBytes(tail, utf8) + "\"\n";
+    out += fill(r.grph ? tr("{1} on {2} ({3}), GRPH held, command line \"{4}\"")
+                       : tr("{1} on {2} ({3}), GRPH not held, command line \"{4}\""),
+                {fileName, formatDate(r.date), weekdayOfRequest(r), showBytes(tail, utf8)}) +
+           "\n";
 
     if (p.file) {
-        out += "\nkeys tried:\n";
+        out += "\n" + std::string(tr("keys tried:")) + "\n";
         for (const KeyTry& k : p.choice.tried) {
-            char head[32];
-            std::snprintf(head, sizeof head, "  %-9s", k.key.c_str());
-            out += head;
-            if (k.found == 0) {
-                out += "not found\n";
-                continue;
+            std::string result = tr("not found");
+            if (k.found != 0) {
+                const Line& line = p.file->lineAt(static_cast<std::size_t>(k.found + 1));
+                result = fill(tr("line {1}, chosen: {2}"), {std::to_string(line.number), sectionWords(k.kind, k.key)});
             }
-            const Line& line = p.file->lineAt(static_cast<std::size_t>(k.found + 1));
-            out += "line " + std::to_string(line.number) + ", chosen: the " + kindName(k.kind) + " section\n";
+            out += "  " + padded(k.key, 9) + fill(tr("{1}: {2}"), {keyMeaning(k.key), result}) + "\n";
         }
-        if (p.choice.start == 0) out += "  no key found\n";
+        if (p.choice.start == 0) out += "  " + std::string(tr("no key found")) + "\n";
     }
 
     if (p.outcome.batch) {
-        out += "\nthe run:\n";
+        out += "\n" + std::string(tr("the run:")) + "\n";
+        const std::string write = tr("write"), run = tr("run"), skip = tr("skip");
         if (p.accountAgrees) {
-            auto step = [&](const char* what, const std::string& where, const std::string& shown) {
-                char head[40];
-                std::snprintf(head, sizeof head, "  %-6s %-10s ", what, where.c_str());
-                out += head + shown + "\n";
+            auto step = [&](const std::string& what, const std::string& where, const std::string& shown) {
+                out += "  " + padded(what, 6) + " " + padded(where, 10) + " " + shown + "\n";
             };
-            if (p.header) step("write", "header", showBytes(*p.header + "\r\n", utf8));
+            if (p.header) step(write, tr("header"), showBytes(*p.header + "\r\n", utf8));
             if (p.walk)
                 for (const WalkItem& item : p.walk->items) {
                     std::string where = lineLabel(*p.file, item.index);
-                    if (item.kind == ItemKind::record) step("write", where, showBytes(item.bytes + "\r\n", utf8));
-                    if (item.kind == ItemKind::command) step("run", where, showBytes(item.bytes, utf8));
+                    if (item.kind == ItemKind::record) step(write, where, showBytes(item.bytes + "\r\n", utf8));
+                    if (item.kind == ItemKind::command) step(run, where, showBytes(item.bytes, utf8));
                     if (item.kind == ItemKind::comment)
-                        step("skip", where, showBytes(item.bytes, utf8) + "  (comment)");
+                        step(skip, where, fill(tr("{1}  (comment)"), {showBytes(item.bytes, utf8)}));
                 }
         } else {
             for (const std::string& record : splitRecords(*p.outcome.batch))
-                out += "  write  " + showBytes(record + "\r\n", utf8) + "\n";
-            for (const std::string& command : p.outcome.commands) out += "  run    " + showBytes(command, utf8) + "\n";
+                out += "  " + padded(write, 6) + " " + showBytes(record + "\r\n", utf8) + "\n";
+            for (const std::string& command : p.outcome.commands)
+                out += "  " + padded(run, 6) + " " + showBytes(command, utf8) + "\n";
         }
-        std::size_t records = splitRecords(*p.outcome.batch).size();
-        out += "  NUBO.BAT: " + std::to_string(records) + (records == 1 ? " record, " : " records, ") +
-               std::to_string(p.outcome.batch->size()) + " bytes; " + std::to_string(p.outcome.commands.size()) +
-               (p.outcome.commands.size() == 1 ? " command" : " commands") + "\n";
+        std::size_t records = splitRecords(*p.outcome.batch).size(), commands = p.outcome.commands.size();
+        out += "  " +
+               fill(tr("NUBO.BAT: {1}, {2} bytes; {3}"),
+                    {fill(trn("{1} record", "{1} records", records), {std::to_string(records)}),
+                     std::to_string(p.outcome.batch->size()),
+                     fill(trn("{1} command", "{1} commands", commands), {std::to_string(commands)})}) +
+               "\n";
     }
 
-    out += "\nconsole:\n";
+    out += "\n" + std::string(tr("console:")) + "\n";
     std::string console = p.outcome.console;
     std::size_t start = 0;
     while (start < console.size()) {
@@ -228,7 +232,8 @@ std::string showText(const Preview& p, const std::string& fileName, bool utf8) {
         out += "  " + showBytes(console.substr(start, end - start), utf8) + "\n";
         start = end + 2;
     }
-    out += "\nend: " + describeEnd(p, utf8) + "; exit code " + std::to_string(p.outcome.exitCode) + "\n";
+    out +=
+        "\n" + fill(tr("end: {1}; exit code {2}"), {describeEnd(p, utf8), std::to_string(p.outcome.exitCode)}) + "\n";
     return out;
 }
 
@@ -244,7 +249,8 @@ std::string showJson(const Preview& p, const std::string& fileName) {
     for (std::size_t i = 0; i < p.choice.tried.size(); ++i) {
         const KeyTry& k = p.choice.tried[i];
         out += i == 0 ? "\n" : ",\n";
-        out += "    {\"key\": " + jsonBytes(k.key) + ", \"kind\": \"" + kindName(k.kind) + "\", \"found\": ";
+        out += "    {\"key\": " + jsonBytes(k.key) + ", \"kind\": \"" + kindName(k.kind) +
+               "\", \"meaning\": " + jsonText(keyMeaning(k.key)) + ", \"found\": ";
         if (k.found == 0)
             out += "false}";
         else
@@ -305,7 +311,7 @@ int runShow(int argc, char** argv) {
     for (int c; (c = options.next("YYYY-MM-DD")) != -1;) {
         if (c == date) {
             std::optional<Date> day = parseDate(options.value());
-            if (!day) usageError(std::string("show: not a date: ") + options.value() + " (YYYY-MM-DD)");
+            if (!day) usageError(fill(tr("{1}: not a date: {2} (YYYY-MM-DD)"), {"show", options.value()}));
             request.date = *day;
         } else if (c == grph) {
             request.grph = true;
@@ -318,7 +324,7 @@ int runShow(int argc, char** argv) {
         }
     }
     const std::vector<std::string> names = options.operands();
-    if (names.size() > 1) usageError("show: one file at most");
+    if (names.size() > 1) usageError(fill(tr("{1}: one file at most"), {"show"}));
     const bool haveName = !names.empty();
     std::string name = haveName ? names.front() : "NUBO.DAT";
     DataRead read = readOrExit(name);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "check/commands/command.h"
+#include "check/model/messages.h"
 #include "check/model/year_view.h"
 
 namespace nubo::check {
@@ -22,7 +23,7 @@ int runYear(int argc, char** argv) {
             continue;
         }
         std::optional<ColourMode> m = parseColourMode(options.value());
-        if (!m) usageError("year: --color takes auto, always or never");
+        if (!m) usageError(fill(tr("{1}: --color takes auto, always or never"), {"year"}));
         mode = *m;
     }
     const std::vector<std::string> args = options.operands();
@@ -36,17 +37,17 @@ int runYear(int argc, char** argv) {
     bool fileAlone = args.size() == 1 && !digits(args[0]) && readDataFile(args[0], 0).state != DataState::missing;
     if (i < args.size() && !fileAlone && (args[i].empty() || args[i][0] != '-')) {
         if (!digits(args[i]) && args.size() == 1)
-            usageError("year: " + args[i] + " is not a year (1 to 9999), and there is no file of that name");
-        if (!digits(args[i])) usageError("year: " + args[i] + " is not a year (1 to 9999)");
-        if (args[i].size() > 4 || std::atoi(args[i].c_str()) < 1) usageError("year: the year lies from 1 to 9999");
+            usageError(fill(tr("year: {1} is not a year (1 to 9999), and there is no file of that name"), {args[i]}));
+        if (!digits(args[i])) usageError(fill(tr("year: {1} is not a year (1 to 9999)"), {args[i]}));
+        if (args[i].size() > 4 || std::atoi(args[i].c_str()) < 1) usageError(tr("year: the year lies from 1 to 9999"));
         year = std::atoi(args[i].c_str());
         ++i;
     }
     if (i < args.size()) {
-        if (args[i].size() > 1 && args[i][0] == '-') usageError("year: unknown option " + args[i]);
+        if (args[i].size() > 1 && args[i][0] == '-') usageError(fill(tr("{1}: unknown option {2}"), {"year", args[i]}));
         name = args[i++];
     }
-    if (i < args.size()) usageError("year: too many arguments");
+    if (i < args.size()) usageError(tr("year: too many arguments"));
     const std::string bytes = readExistingData(name);
     std::cout << (asHtml ? yearHtml(bytes, year, name) : yearView(bytes, year, colourWanted(mode), localToday()));
     return 0;

@@ -9,7 +9,7 @@ _nubocheck() {
     prev=${words[${#words[@]} - 2]-}
     COMPREPLY=()
     if [[ ${#words[@]} -eq 2 ]]; then
-        COMPREPLY=($(compgen -W "lint show year next days edit convert --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "lint show year next days explain edit convert --help --version" -- "$cur"))
         return
     fi
     local options
@@ -19,6 +19,7 @@ _nubocheck() {
         year) options="--color= --html" ;;
         next) options="-n --from --grph --color= --utf8" ;;
         days) options="--color=" ;;
+        explain) options="--json --date --grph" ;;
         edit) options="--no-terminal" ;;
         convert) options="--to-dat --to-utf8 --force" ;;
         *) return ;;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "check/model/messages.h"
 #include "check/model/shown_text.h"
 
 namespace nubo::check {
@@ -34,8 +35,8 @@ std::string hexBytes(std::string_view bytes) {
 }
 
 std::string notShiftJis(std::string_view bytes) {
-    return (bytes.size() == 1 ? "the byte " : "the bytes ") + hexBytes(bytes) + (bytes.size() == 1 ? " is" : " are") +
-           " not Shift-JIS (CP932)";
+    return fill(trn("the byte {1} is not Shift-JIS (CP932)", "the bytes {1} are not Shift-JIS (CP932)", bytes.size()),
+                {hexBytes(bytes)});
 }
 
 int characterColumn(std::string_view text, std::size_t index) {
@@ -64,8 +65,8 @@ Conversion editableText(std::string_view data) {
         std::size_t end = data.find_first_of("\r\n", start);
         if (end != std::string_view::npos && (data[end] == '\n' || end + 1 == data.size() || data[end + 1] != '\n'))
             return refuse(number, static_cast<int>(end - start) + 1,
-                          std::string("the line ends in ") + (data[end] == '\n' ? "LF" : "CR") +
-                              " alone, which an editor would turn into a line end of its own");
+                          fill(tr("the line ends in {1} alone, which an editor would turn into a line end of its own"),
+                               {data[end] == '\n' ? "LF" : "CR"}));
         std::string_view line = data.substr(start, (end == std::string_view::npos ? data.size() : end) - start);
         if (line.size() == 1 && line[0] == endMark) {
             out.bytes += endMarkLine;
@@ -77,9 +78,9 @@ Conversion editableText(std::string_view data) {
             if (back.bytes != line) {
                 std::size_t at = firstDifference(back.bytes, line);
                 return refuse(number, static_cast<int>(at) + 1,
-                              "the bytes " + hexBytes(line.substr(at, 2)) +
-                                  " would be written back as other bytes (Shift-JIS has another code for the same "
-                                  "character)");
+                              fill(tr("the bytes {1} would be written back as other bytes (Shift-JIS has another "
+                                      "code for the same character)"),
+                                   {hexBytes(line.substr(at, 2))}));
             }
             out.bytes += text.bytes;
         }
@@ -107,7 +108,7 @@ Conversion dataBytes(std::string_view text) {
         std::string_view line = pieces[i].text;
         int number = static_cast<int>(i) + 1;
         if (std::size_t cr = line.find('\r'); cr != std::string_view::npos)
-            return refuse(number, characterColumn(line, cr), "a CR alone, which is no line end in NUBO.DAT");
+            return refuse(number, characterColumn(line, cr), tr("a CR alone, which is no line end in NUBO.DAT"));
         if (line == endMarkLine) {
             out.bytes += endMark;
             endMarked = true;
@@ -115,20 +116,20 @@ Conversion dataBytes(std::string_view text) {
             Recoded bytes = recode(line, Charset::utf8);
             if (bytes.failedAt != std::string::npos) {
                 std::string_view character = line.substr(bytes.failedAt, utf8Length(line.substr(bytes.failedAt)));
-                std::string why = character.empty()
-                                      ? "bytes that are not UTF-8"
-                                      : "\"" + std::string(character) + "\" cannot be written in Shift-JIS (CP932)";
+                std::string why = character.empty() ? std::string(tr("bytes that are not UTF-8"))
+                                                    : fill(tr("\"{1}\" cannot be written in Shift-JIS (CP932)"),
+                                                           {std::string(character)});
                 if (character == endMarkLine.substr(0, 3))
-                    why += "; the end mark is a line of \"" + std::string(endMarkLine) + "\" alone";
+                    why = fill(tr("{1}; the end mark is a line of \"{2}\" alone"), {why, std::string(endMarkLine)});
                 return refuse(number, characterColumn(line, bytes.failedAt), why);
             }
             Recoded back = recode(bytes.bytes, Charset::cp932);
             if (back.bytes != line) {
                 std::size_t at = firstDifference(back.bytes, line);
                 std::string_view character = line.substr(at, utf8Length(line.substr(at)));
-                return refuse(
-                    number, characterColumn(line, at),
-                    "\"" + std::string(character) + "\" would come back from Shift-JIS (CP932) as another character");
+                return refuse(number, characterColumn(line, at),
+                              fill(tr("\"{1}\" would come back from Shift-JIS (CP932) as another character"),
+                                   {std::string(character)}));
             }
             out.bytes += bytes.bytes;
         }

@@ -1,43 +1,24 @@
 #include "check/model/winners.h"
 
+#include "check/model/messages.h"
 #include "check/model/recording_platform.h"
+#include "check/model/shown_text.h"
 #include "selection/section_lookup.h"
 
 namespace nubo::check {
 namespace {
 
-int digits(const std::string& key, std::size_t from, std::size_t count) {
-    int value = 0;
-    for (std::size_t i = from; i < from + count; ++i) value = value * 10 + (key[i] - '0');
-    return value;
+// Whether the key's own date never comes.
+bool dateNeverComes(const KeyLine& key) {
+    bool dated = key.kind == SectionKind::monthDay || key.kind == SectionKind::monthWeek;
+    if (dated && (key.month < 1 || key.month > 12)) return true;
+    if (key.kind == SectionKind::monthDay) return key.day < 1 || key.day > daysInMonth(2000, key.month);
+    if (key.kind == SectionKind::monthWeek) return key.week < 1 || key.week > 5 || key.weekday > 6;
+    return key.kind == SectionKind::weekday && key.weekday > 6;
 }
 
-// Why a key's date never comes, or empty when it does.
-std::string dateThatNeverComes(const KeyLine& key) {
-    const std::string& k = key.key;
-    auto month = [&] { return digits(k, 3, 2); };
-    auto weekday = [&](std::size_t at) {
-        int d = digits(k, at, 1);
-        return d > 6 ? "weekday " + std::to_string(d) + " never comes (0 Sunday to 6 Saturday)" : std::string();
-    };
-    switch (key.kind) {
-        case SectionKind::monthDay: {
-            int m = month(), d = digits(k, 5, 2);
-            if (m < 1 || m > 12) return "month " + k.substr(3, 2) + " never comes";
-            if (d < 1 || d > daysInMonth(2000, m))
-                return std::string(monthName(m)) + " has no day " + std::to_string(d);
-            return {};
-        }
-        case SectionKind::monthWeek: {
-            int m = month(), w = digits(k, 5, 1);
-            if (m < 1 || m > 12) return "month " + k.substr(3, 2) + " never comes";
-            if (w < 1 || w > 5) return "week " + std::to_string(w) + " never comes (weeks 1 to 5)";
-            return weekday(6);
-        }
-        case SectionKind::weekday: return weekday(2);
-        default: return {};
-    }
-}
+// The date 400 years on: the same month, day and weekday.
+Date cyclesOn(const Date& date, int cycles) { return Date{date.year + 400 * cycles, date.month, date.day}; }
 
 // Whether the key names this day (whether or not it wins it).
 bool names(const KeyLine& key, const DateParts& parts) {
@@ -87,21 +68,23 @@ const Walk& Winners::walkFrom(std::int32_t start) {
     return it->second;
 }
 
-std::string firstBatchLine(const Walk& walk) {
+std::string firstLineShown(const Walk& walk, bool utf8) {
+    bool anyRecord = false;
     for (const WalkItem& item : walk.items) {
-        if (item.kind == ItemKind::record && !item.bytes.empty()) return item.bytes;
-        if (item.kind == ItemKind::command) return "-S " + item.bytes;
+        if (item.kind == ItemKind::record && !item.bytes.empty()) return showBytes(item.bytes, utf8);
+        if (item.kind == ItemKind::command) return "-S " + showBytes(item.bytes, utf8);
+        anyRecord = anyRecord || item.kind == ItemKind::record;
     }
-    return {};
+    return anyRecord ? tr("(writes only empty lines)") : tr("(writes no line)");
 }
 
 std::string walkEndName(const Walk& walk) {
     switch (walk.end) {
-        case WalkEnd::endMark: return "end mark";
-        case WalkEnd::dashLine: return "next key line";
-        case WalkEnd::lineWithoutEnd: return "error 5 (a line without end)";
-        case WalkEnd::commentWithoutEnd: return "error 5 (a comment without end)";
-        case WalkEnd::commandTooLong: return "error 5 (a command too long)";
+        case WalkEnd::endMark: return tr("end mark");
+        case WalkEnd::dashLine: return tr("next key line");
+        case WalkEnd::lineWithoutEnd: return tr("error 5 (a line without end)");
+        case WalkEnd::commentWithoutEnd: return tr("error 5 (a comment without end)");
+        case WalkEnd::commandTooLong: return tr("error 5 (a command too long)");
     }
     return "?";
 }
@@ -120,6 +103,8 @@ std::vector<KeyDates> nextDates(Winners& winners, const Date& from, int count) {
         byStart[key.start] = out.size();
         out.push_back(KeyDates{&key, {}, {}});
     }
+    // One 400-year cycle, or what is left of it up to 9999-12-31; the later
+    // cycles repeat it.
     Date day = from;
     bool cycleSeen = true;
     for (int i = 0; i < daysIn400Years; ++i) {
@@ -134,6 +119,19 @@ std::vector<KeyDates> nextDates(Winners& winners, const Date& from, int count) {
             break;
         }
         day = nextDay(day);
+    }
+    for (KeyDates& entry : out) {
+        std::size_t inCycle = entry.dates.size();
+        if (!cycleSeen || inCycle == 0 || static_cast<int>(inCycle) >= count) continue;
+        for (int cycle = 1;; ++cycle) {
+            std::size_t i = 0;
+            for (; i < inCycle && static_cast<int>(entry.dates.size()) < count; ++i) {
+                Date later = cyclesOn(entry.dates[i], cycle);
+                if (later.year > 9999) break;
+                entry.dates.push_back(later);
+            }
+            if (i < inCycle) break;
+        }
     }
     // Who wins the days a key names, for the keys that win none of them.
     std::map<const KeyLine*, std::map<const KeyLine*, int>> beatenBy;
@@ -153,27 +151,24 @@ std::vector<KeyDates> nextDates(Winners& winners, const Date& from, int count) {
         for (const KeyLine& other : file.keys())
             if (&other != &key && other.key == key.key && other.findable && other.index < key.index && !same)
                 same = &other;
-        std::string date = dateThatNeverComes(key);
+        Never& never = entry.never.emplace(Never{NeverWhy::beaten, key.key, 0, {}});
         if (grph && key.kind != SectionKind::alternate)
-            entry.never = "while GRPH is held only the alternate section (-A) is chosen";
+            never.why = NeverWhy::notWhileGrph;
         else if (!grph && key.kind == SectionKind::alternate)
-            entry.never = "the alternate section is chosen only while GRPH is held (--grph)";
+            never.why = NeverWhy::onlyWithGrph;
         else if (!key.findable)
-            entry.never = "it lies behind byte 10240, which nubo never reads";
-        else if (same != nullptr)
-            entry.never = "line " + std::to_string(same->line) + " has the same key and comes first";
-        else if (!date.empty())
-            entry.never = date;
+            never.why = NeverWhy::pastLimit;
+        else if (same != nullptr) {
+            never.why = NeverWhy::repeated;
+            never.line = same->line;
+        } else if (dateNeverComes(key))
+            never.why = NeverWhy::dateNeverComes;
         else if (!cycleSeen)
-            entry.never = "none of its days is left up to 9999-12-31";
+            never.why = NeverWhy::noneLeft;
         else {
             if (beatenBy.empty()) findBeaters();
-            std::string beaten;
             for (const auto& [winner, days] : beatenBy[&key])
-                beaten += (beaten.empty() ? "" : ", ") +
-                          (winner == nullptr ? std::string("?")
-                                             : winner->key + " (line " + std::to_string(winner->line) + ")");
-            entry.never = "a more specific key wins each of its days: " + beaten;
+                never.winners.push_back(winner == nullptr ? KeyAndLine{"?", 0} : KeyAndLine{winner->key, winner->line});
         }
     }
     return out;

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "check/model/calendar.h"
 #include "check/model/data_file.h"
 #include "check/model/section_walk.h"
+#include "check/model/words.h"
 
 namespace nubo::check {
 
@@ -37,21 +39,26 @@ private:
     std::map<std::string, std::int32_t> firstLines_;  // by search text: findFirst's answer
 };
 
-// The first non-empty line the section writes to NUBO.BAT (or runs, as "-S..."), else empty.
-std::string firstBatchLine(const Walk& walk);
+// The first line with text that the section writes to NUBO.BAT (or runs, as
+// "-S ..."), shown as show shows it; when it has none, "(writes only empty
+// lines)" or "(writes no line)".
+std::string firstLineShown(const Walk& walk, bool utf8);
 // How the copy of the section ends: "end mark", "next key line", "error 5 ...".
 std::string walkEndName(const Walk& walk);
 
 struct KeyDates {
     const KeyLine* key;
-    std::vector<Date> dates;  // the first ones from the given day on
-    std::string never;        // why it never wins, when it has no date
+    std::vector<Date> dates;     // the first ones from the given day on
+    std::optional<Never> never;  // why it never wins, when it has no date
 };
 
+// The calendar repeats itself, weekdays included, every 400 years.
 inline constexpr int daysIn400Years = 146097;
+// From 0001-01-01 to 9999-12-31, the days nubocheck knows.
+inline constexpr int daysUpTo9999 = 3652059;
 
 // For each key line of the file, the next count days from "from" (itself
-// included) on which its section wins, looking one 400-year cycle ahead.
+// included) on which its section wins, up to 9999-12-31.
 std::vector<KeyDates> nextDates(const DataFile& file, const Date& from, int count, bool grph);
 // The same through winners the caller keeps (and their section walks).
 std::vector<KeyDates> nextDates(Winners& winners, const Date& from, int count);

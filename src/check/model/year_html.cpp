@@ -2,7 +2,9 @@
 // shows the same page's calendar, so both come from here.
 #include <string>
 
+#include "check/model/messages.h"
 #include "check/model/shown_text.h"
+#include "check/model/words.h"
 #include "check/model/year_view.h"
 
 namespace nubo::check {
@@ -90,8 +92,11 @@ std::string cell(const YearDays& days, int month, int day) {
     Mark mark = markFor(key);
     bool fails = days.failing(key);
     char letter = fails ? static_cast<char>(mark.letter - 'A' + 'a') : mark.letter;
-    std::string what = key == nullptr ? "no section applies" : key->key + " (line " + std::to_string(key->line) + ")";
-    if (fails) what += ", ends in run-time error 5";
+    std::string what =
+        key == nullptr
+            ? std::string(tr("no section applies"))
+            : fill(tr("{1}, {2}"), {keyOnLine(key->key, key->line), keyMeaning(days.file.lineAt(key->index).text)});
+    if (fails) what = fill(tr("{1}, ends in run-time error 5"), {what});
     std::string date = formatDate(Date{days.year, month, day});
     return "<td class=\"m-" + std::string(key == nullptr ? "none" : std::string(1, mark.letter)) +
            (fails ? " fails" : "") + "\" data-date=\"" + date + "\" title=\"" + date + ": " + escaped(what) + "\">" +
@@ -99,10 +104,9 @@ std::string cell(const YearDays& days, int month, int day) {
 }
 
 std::string month(const YearDays& days, int month) {
-    std::string out = "<table><caption>" + std::string(monthName(month)) + "</caption>\n<thead><tr>";
+    std::string out = "<table><caption>" + monthWords(month) + "</caption>\n<thead><tr>";
     for (int w = 0; w < 7; ++w)
-        out += "<th scope=\"col\" abbr=\"" + std::string(weekdayName(w)) + "\">" +
-               std::string(weekdayName(w)).substr(0, 2) + "</th>";
+        out += "<th scope=\"col\" abbr=\"" + weekdayWords(w) + "\">" + twoLetterWeekday(w) + "</th>";
     out += "</tr></thead>\n<tbody>\n";
     int offset = weekdayOf(Date{days.year, month, 1});
     int last = daysInMonth(days.year, month);
@@ -124,36 +128,30 @@ std::string legend(const YearDays& days) {
                 Mark mark = markFor(&key);
                 std::string_view line = file.lineAt(key.index).text;
                 out += "<li class=\"m-" + std::string(1, mark.letter) + (days.failing(&key) ? " fails" : "") +
-                       "\"><b>" + mark.letter + "</b> " + mark.name + ": " + escaped(days.usage(key)) +
+                       "\"><b>" + mark.letter + "</b> " +
+                       fill(tr("{1}: {2}"), {tr(mark.name), escaped(days.usage(key))}) +
                        (line == key.key ? "" : " <code>" + escaped(showBytes(line, true)) + "</code>") + "</li>\n";
             }
-    if (days.used.count(nullptr)) {
-        int n = days.used.at(nullptr);
-        out += "<li class=\"m-none\"><b>.</b> none: " + std::to_string(n) + (n == 1 ? " day" : " days") +
-               ": no section applies, nubo prints its no-data message</li>\n";
-    }
+    if (days.used.count(nullptr))
+        out += "<li class=\"m-none\"><b>.</b> " + fill(tr("{1}: {2}"), {tr(markFor(nullptr).name), days.noneUsage()}) +
+               "</li>\n";
     bool anyFailing = false;
     for (const auto& [start, failed] : days.fails) anyFailing = anyFailing || failed;
     if (anyFailing)
-        out += "<li class=\"fails\"><b>a</b> a small letter: that day's run ends in run-time error 5</li>\n";
-    out += "</ul>\n<p class=\"grph\">";
-    if (const KeyLine* alt = days.alternate)
-        out += "While GRPH is held: the alternate section " + alt->key + " (line " + std::to_string(alt->line) + ")" +
-               (days.alternateFails ? ", ends in run-time error 5" : "");
-    else
-        out += "While GRPH is held: no alternate section, nubo prints its no-data message";
-    return out + "</p>\n";
+        out += "<li class=\"fails\"><b>a</b> " +
+               fill(tr("{1}: that day's run ends in run-time error 5"), {tr("a small letter")}) + "</li>\n";
+    return out + "</ul>\n<p class=\"grph\">" + escaped(days.grphUsage()) + "</p>\n";
 }
 
 }  // namespace
 
 std::string yearHtml(std::string_view bytes, int year, const std::string& fileName) {
     YearDays days(bytes, year);
-    std::string title = escaped(visibleName(fileName)) + " in " + std::to_string(year);
-    std::string out =
-        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-        title + "</title>\n<style>\n" + style + "</style>\n</head>\n<body>\n";
+    std::string title = escaped(fill(tr("{1} in {2}"), {visibleName(fileName), std::to_string(year)}));
+    std::string out = "<!DOCTYPE html>\n<html lang=\"" + std::string(languageCode(currentLanguage())) +
+                      "\">\n<head>\n<meta charset=\"utf-8\">\n"
+                      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+                      title + "</title>\n<style>\n" + style + "</style>\n</head>\n<body>\n";
     out += "<section class=\"nubo-year\" data-year=\"" + std::to_string(year) + "\">\n<h1>" + title + "</h1>\n";
     out += "<div class=\"months\">\n";
     for (int m = 1; m <= 12; ++m) out += month(days, m);
@@ -161,9 +159,9 @@ std::string yearHtml(std::string_view bytes, int year, const std::string& fileNa
     if (days.valid)
         out += legend(days);
     else
-        out +=
-            "<p class=\"invalid\">The data file holds fewer than 3 bytes: every run ends with nubo's invalid-file "
-            "message.</p>\n";
+        out += "<p class=\"invalid\">" +
+               escaped(tr("The data file holds fewer than 3 bytes: every run ends with nubo's invalid-file message.")) +
+               "</p>\n";
     return out + "</section>\n</body>\n</html>\n";
 }
 

@@ -7,9 +7,11 @@
 
 #include "check/model/calendar.h"
 #include "check/model/data_file.h"
+#include "check/model/messages.h"
 #include "check/model/section_walk.h"
 #include "check/model/shown_text.h"
 #include "check/model/winners.h"
+#include "check/model/words.h"
 
 namespace nubo::check {
 namespace {
@@ -23,13 +25,13 @@ const std::string gap = "     ";
 }  // namespace
 
 Mark markFor(const KeyLine* key) {
-    if (key == nullptr) return Mark{'.', "2", "none"};
+    if (key == nullptr) return Mark{'.', "2", marked("none")};
     switch (key->kind) {
-        case SectionKind::monthDay: return Mark{'M', "31", "month-day"};
-        case SectionKind::monthWeek: return Mark{'W', "35", "month-week"};
-        case SectionKind::weekday: return Mark{'D', "36", "weekday"};
-        case SectionKind::fallback: return Mark{'E', "32", "default"};
-        case SectionKind::alternate: return Mark{'A', "33", "alternate"};
+        case SectionKind::monthDay: return Mark{'M', "31", marked("month-day")};
+        case SectionKind::monthWeek: return Mark{'W', "35", marked("month-week")};
+        case SectionKind::weekday: return Mark{'D', "36", marked("weekday")};
+        case SectionKind::fallback: return Mark{'E', "32", marked("default")};
+        case SectionKind::alternate: return Mark{'A', "33", marked("alternate")};
     }
     return Mark{'?', "0", "?"};
 }
@@ -37,12 +39,9 @@ Mark markFor(const KeyLine* key) {
 namespace {
 
 std::string centred(const std::string& text, int width) {
-    int left = (width - static_cast<int>(text.size())) / 2;
+    int left = (width - static_cast<int>(columns(text))) / 2;
     if (left < 0) left = 0;
-    std::string out(static_cast<std::size_t>(left), ' ');
-    out += text;
-    while (static_cast<int>(out.size()) < width) out += ' ';
-    return out;
+    return padded(std::string(static_cast<std::size_t>(left), ' ') + text, static_cast<std::size_t>(width));
 }
 
 std::string trimRight(std::string text) {
@@ -86,8 +85,24 @@ bool YearDays::failing(const KeyLine* key) const {
 
 std::string YearDays::usage(const KeyLine& key) const {
     int days = used.count(&key) ? used.at(&key) : 0;
-    return key.key + " (line " + std::to_string(key.line) + ", " + std::to_string(days) +
-           (days == 1 ? " day" : " days") + (failing(&key) ? ", ends in run-time error 5" : "") + ")";
+    std::string count = fill(trn("{1} day", "{1} days", static_cast<unsigned>(days)), {std::to_string(days)});
+    return fill(
+        failing(&key) ? tr("{1} ({2}; line {3}, {4}, ends in run-time error 5)") : tr("{1} ({2}; line {3}, {4})"),
+        {key.key, keyMeaning(file.lineAt(key.index).text), std::to_string(key.line), count});
+}
+
+std::string YearDays::noneUsage() const {
+    int n = used.count(nullptr) ? used.at(nullptr) : 0;
+    return fill(trn("{1} day: no section applies, nubo prints its no-data message",
+                    "{1} days: no section applies, nubo prints its no-data message", static_cast<unsigned>(n)),
+                {std::to_string(n)});
+}
+
+std::string YearDays::grphUsage() const {
+    if (alternate == nullptr) return tr("While GRPH is held: no alternate section, nubo prints its no-data message");
+    return fill(alternateFails ? tr("While GRPH is held: the alternate section {1} ({2}), ends in run-time error 5")
+                               : tr("While GRPH is held: the alternate section {1} ({2})"),
+                {alternate->key, fill(tr("line {1}"), {std::to_string(alternate->line)})});
 }
 
 std::string yearView(std::string_view bytes, int year, bool colour, std::optional<Date> today) {
@@ -103,11 +118,13 @@ std::string yearView(std::string_view bytes, int year, bool colour, std::optiona
     for (int row = 0; row < 12 / monthsPerRow; ++row) {
         std::string line;
         for (int c = 0; c < monthsPerRow; ++c)
-            line += centred(monthName(row * monthsPerRow + c + 1), monthWidth) + (c + 1 < monthsPerRow ? gap : "");
+            line += centred(monthWords(row * monthsPerRow + c + 1), monthWidth) + (c + 1 < monthsPerRow ? gap : "");
         out += trimRight(line) + "\n";
         line.clear();
+        std::string weekdays;
+        for (int w = 0; w < 7; ++w) weekdays += padded(twoLetterWeekday(w), 4);
         for (int c = 0; c < monthsPerRow; ++c)
-            line += std::string("Su  Mo  Tu  We  Th  Fr  Sa ") + (c + 1 < monthsPerRow ? gap : "");
+            line += weekdays.substr(0, weekdays.size() - 1) + (c + 1 < monthsPerRow ? gap : "");
         out += trimRight(line) + "\n";
         for (int week = 0; week < 6; ++week) {
             line.clear();
@@ -141,33 +158,33 @@ std::string yearView(std::string_view bytes, int year, bool colour, std::optiona
     }
 
     if (!valid) {
-        out += "The data file holds fewer than 3 bytes: every run ends with nubo's invalid-file message.\n";
+        out += std::string(
+                   tr("The data file holds fewer than 3 bytes: every run ends with nubo's invalid-file message.")) +
+               "\n";
         return out;
     }
     // The legend: each mark, then the key lines that win days with it.
     for (SectionKind kind : dateKeyOrder) {
         std::string keys;
         for (const KeyLine& key : file.keys())
-            if (key.kind == kind && used.count(&key)) keys += (keys.empty() ? "" : ", ") + days.usage(key);
+            if (key.kind == kind && used.count(&key))
+                keys = keys.empty() ? days.usage(key) : fill(tr("{1}, {2}"), {keys, days.usage(key)});
         if (keys.empty()) continue;
         Mark mark = markFor(&*std::find_if(file.keys().begin(), file.keys().end(),
                                            [&](const KeyLine& k) { return k.kind == kind && used.count(&k); }));
-        char head[32];
-        std::snprintf(head, sizeof head, "%c  %-11s", mark.letter, mark.name);
-        out += painted(head, mark.colour, colour) + " " + keys + "\n";
+        out += painted(std::string(1, mark.letter) + "  " + padded(tr(mark.name), 11), mark.colour, colour) + " " +
+               keys + "\n";
     }
     if (used.count(nullptr))
-        out += painted(".  none      ", markFor(nullptr).colour, colour) + "  " + std::to_string(used[nullptr]) +
-               (used[nullptr] == 1 ? " day" : " days") + ": no section applies, nubo prints its no-data message\n";
+        out += painted(".  " + padded(tr(markFor(nullptr).name), 10), markFor(nullptr).colour, colour) + "  " +
+               days.noneUsage() + "\n";
     bool anyFailing = false;
     for (const auto& [start, failed] : days.fails) anyFailing = anyFailing || failed;
-    if (anyFailing) out += painted("a small letter", "4", colour) + ": that day's run ends in run-time error 5\n";
-    if (thisYear && colour) out += painted("today", "7", colour) + ": " + formatDate(*today) + "\n";
-    if (const KeyLine* alt = days.alternate)
-        out += "While GRPH is held: the alternate section " + alt->key + " (line " + std::to_string(alt->line) + ")" +
-               (days.alternateFails ? ", ends in run-time error 5" : "") + "\n";
-    else
-        out += "While GRPH is held: no alternate section, nubo prints its no-data message\n";
+    if (anyFailing)
+        out += fill(tr("{1}: that day's run ends in run-time error 5"), {painted(tr("a small letter"), "4", colour)}) +
+               "\n";
+    if (thisYear && colour) out += fill(tr("{1}: {2}"), {painted(tr("today"), "7", colour), formatDate(*today)}) + "\n";
+    out += days.grphUsage() + "\n";
     return out;
 }
 

@@ -17,7 +17,7 @@ namespace nubo::check {
 struct Mark {
     char letter;
     const char* colour;  // SGR parameters
-    const char* name;
+    const char* name;    // marked for the catalogue: tr() it to show it
 };
 Mark markFor(const KeyLine* key);  // nullptr: no section applies
 
@@ -38,8 +38,12 @@ struct YearDays {
     bool alternateFails;
 
     bool failing(const KeyLine* key) const;
-    // "-MD1225 (line 2, 1 day)", with ", ends in run-time error 5" when it does.
+    // "-MD1225 (25 December; line 2, 1 day)", with ", ends in run-time error 5" when it does.
     std::string usage(const KeyLine& key) const;
+    // "12 days: no section applies, ..."
+    std::string noneUsage() const;
+    // "While GRPH is held: the alternate section -A (line 14)"
+    std::string grphUsage() const;
 };
 
 // With colour, today is shown reversed when it lies in the year.

@@ -31,6 +31,11 @@ bool terminalIsUtf8();
 // or a console's virtual terminal mode, says so); NO_COLOR is not asked here.
 bool terminalTakesColour();
 
+// Whether the user reads Japanese: on POSIX systems and in the browser (whose
+// page sets LANG) the locale of messages, LC_ALL, LC_MESSAGES or LANG in that
+// order, begins with "ja"; on Windows the user's display language is Japanese.
+bool userReadsJapanese();
+
 // Called once before any output: standard output and errors then take
 // nubocheck's bytes as they are, and UTF-8 text reaches a console as characters.
 void prepareTextOutput();
