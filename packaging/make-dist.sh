@@ -115,6 +115,7 @@ files=(NUBO.COM NUBO.DOC NUBO.DAT LICENSE.TXT)
 stamp "$pc98"
 name=NUBO$dosversion
 (cd "$pc98" && jlha a1q "$dist/$name.LZH" "${files[@]}" >/dev/null)
+python3 "$src/packaging/lzh-msdos.py" "$dist/$name.LZH"
 
 # 2HD: 77 cylinders, 2 heads, 8 sectors of 1024 bytes; FAT12, media byte FEh.
 export MTOOLS_SKIP_CHECK=1

@@ -68,12 +68,14 @@ if [ -f "$tmp/win/nubocheck.exe" ]; then
 fi
 stop_wine
 
-echo "-- NUBO102.LZH listed and extracted by lhasa and by 7-Zip, byte for byte the build's files"
+echo "-- NUBO102.LZH: MS-DOS headers; listed and extracted by lhasa and by 7-Zip, byte for byte the build's files"
 lzh=$dist/NUBO102.LZH
 files=(NUBO.COM NUBO.DOC NUBO.DAT LICENSE.TXT)
 made=$build/dist-work/pc98
 [ "$(lhasa l "$lzh" | awk 'NR > 2 && /^\[/ {print toupper($NF)}' | tr '\n' ' ')" = "${files[*]} " ] || fail "lhasa lists $(lhasa l "$lzh")"
 [ "$(7z l -slt "$lzh" | sed -n '/^----------$/,$s/^Path = //p' | tr '\n' ' ')" = "${files[*]} " ] || fail "7-Zip lists $(7z l "$lzh")"
+[ "$(lhasa v "$lzh" | grep -c '^\[MS-DOS\] ')" = "${#files[@]}" ] || fail "not every header says MS-DOS: $(lhasa v "$lzh")"
+lhasa t "$lzh" >/dev/null || fail "lhasa finds a bad header or file"
 mkdir "$tmp/lhasa" "$tmp/7z"
 (cd "$tmp/lhasa" && lhasa xq "$lzh")
 7z x -bd -y -o"$tmp/7z" "$lzh" >/dev/null
