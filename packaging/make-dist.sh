@@ -72,10 +72,14 @@ while read -r program; do
   programs+=("$(basename "$program")")
 done <"$build/windows/zip-programs.txt"
 crlf "$src/packaging/windows/README.txt" >"$zip/README.txt"
+# UTF-8 with a byte-order mark, so that every Notepad shows the Japanese.
+{ printf '\357\273\277'; crlf "$src/packaging/windows/README.ja.txt"; } >"$zip/README.ja.txt"
+crlf "$src/examples/windows/nubo-logon.cmd" >"$zip/nubo-logon.cmd"
 crlf "$src/LICENSE" >"$zip/LICENSE.txt"
 cp "$src/examples/windows/NUBO.DAT" "$zip/NUBO.DAT"
 stamp "$zip"
-(cd "$zip" && zip -X -9 -q "$dist/nubo-$version-win64.zip" "${programs[@]}" README.txt LICENSE.txt NUBO.DAT)
+(cd "$zip" && zip -X -9 -q "$dist/nubo-$version-win64.zip" "${programs[@]}" README.txt README.ja.txt nubo-logon.cmd \
+  LICENSE.txt NUBO.DAT)
 
 # ---- PC-98: NUBOnnn.LZH and the 2HD floppy images -------------------------------
 cmake -S "$src" -B "$build/pc98" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/pc98-dos.cmake" \

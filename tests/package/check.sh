@@ -66,15 +66,53 @@ for program in "$tree"/bin/*; do
     fail "$(basename "$program") needs glibc $newest, README says $glibc"
 done
 
-echo "-- the zip under Wine: nubo.exe and nubocheck.exe on the Windows example"
+echo "-- the zip: its READMEs, version resources; under Wine nubo.exe, nubocheck.exe and nubo-logon.cmd on the example"
 unzip -q "$dist/nubo-1.02-win64.zip" -d "$tmp/win"
-expected="nubo.exe nubocheck.exe README.txt LICENSE.txt NUBO.DAT"
+expected="nubo.exe nubocheck.exe README.txt README.ja.txt nubo-logon.cmd LICENSE.txt NUBO.DAT"
 [ "$(unzip -Z1 "$dist/nubo-1.02-win64.zip" | tr '\n' ' ')" = "$expected " ] || fail "the zip holds $(unzip -Z1 "$dist/nubo-1.02-win64.zip" | tr '\n' ' ')"
-for text in README.txt LICENSE.txt NUBO.DAT; do
+for text in README.txt README.ja.txt nubo-logon.cmd LICENSE.txt NUBO.DAT; do
   python3 -c 'import sys; b = open(sys.argv[1], "rb").read(); sys.exit(b.count(b"\n") != b.count(b"\r\n") or b.count(b"\r") != b.count(b"\r\n"))' \
     "$tmp/win/$text" || fail "$text: not CR LF throughout"
 done
 python3 -c 'import sys; open(sys.argv[1], "rb").read().decode("cp932")' "$tmp/win/NUBO.DAT"
+python3 - "$tmp/win" <<'PY'
+import sys
+folder = sys.argv[1]
+english = open(f"{folder}/README.txt", "rb").read()
+assert english.isascii(), "README.txt is not plain ASCII"
+japanese = open(f"{folder}/README.ja.txt", "rb").read()
+assert japanese.startswith(b"\xef\xbb\xbf"), "README.ja.txt has no UTF-8 byte-order mark"
+text = japanese[3:].decode("utf-8")
+# Both say what NUBO does with the keys, the encoding and line ends, edit and convert, and the logon script.
+for both in ("CR LF", "nubocheck edit", "nubocheck convert", "nubo-logon.cmd", "shell:startup", "-MD0101", "-S "):
+    assert both in text and both.encode() in english, both
+assert "シフト JIS" in text and b"Shift-JIS" in english
+assert open(f"{folder}/nubo-logon.cmd", "rb").read().startswith(b"@echo off\r\n"), "nubo-logon.cmd does not start with @echo off"
+PY
+# The version resource (product, version, copyright, description) and the manifest of each program.
+/usr/bin/python3 - "$tmp/win/nubo.exe" "$tmp/win/nubocheck.exe" <<'PY'
+import sys
+import pefile
+for path in sys.argv[1:]:
+    pe = pefile.PE(path)
+    strings = {}
+    for info in pe.FileInfo[0]:
+        if info.Key == b"StringFileInfo":
+            for table in info.StringTable:
+                strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+    name = path.rsplit("/", 1)[1]
+    assert strings.get("ProductName") == "NUBO", (name, strings)
+    assert strings.get("ProductVersion") == strings.get("FileVersion") == "1.02", (name, strings)
+    assert strings.get("OriginalFilename") == name, (name, strings)
+    assert "NUBO developers" in strings.get("LegalCopyright", ""), (name, strings)
+    assert strings.get("FileDescription"), (name, strings)
+    fixed = pe.VS_FIXEDFILEINFO[0]
+    assert (fixed.FileVersionMS, fixed.FileVersionLS) == (0x10002, 0), (name, hex(fixed.FileVersionMS))
+    manifests = [e for e in pe.DIRECTORY_ENTRY_RESOURCE.entries if e.id == pefile.RESOURCE_TYPE["RT_MANIFEST"]]
+    assert manifests, f"{name}: no manifest"
+    entry = manifests[0].directory.entries[0].directory.entries[0].data.struct
+    assert b'level="asInvoker"' in pe.get_data(entry.OffsetToData, entry.Size), f"{name}: manifest without asInvoker"
+PY
 wine_run="$src/tests/windows/wine-run.sh $build/windows"
 stop_wine() { $wine_run --stop >/dev/null 2>&1 || true; }
 trap 'stop_wine; rm -rf "$tmp"' EXIT
@@ -86,6 +124,15 @@ grep -q "NUBO Ver.1.02" "$tmp/win/out.txt" || fail "no banner from nubo.exe"
 if [ -f "$tmp/win/nubocheck.exe" ]; then
   (cd "$tmp/win" && $wine_run ./nubocheck.exe lint NUBO.DAT </dev/null)
 fi
+# nubo-logon.cmd as the Startup folder runs it, from the zip unpacked in %USERPROFILE%\nubo, on New Year's Day.
+profile=$(WINEPREFIX=$build/windows/wineprefix winepath -u "$($wine_run cmd /c 'echo %USERPROFILE%' </dev/null | tr -d '\r')")
+rm -rf "$profile/nubo"
+mkdir "$profile/nubo"
+unzip -q "$dist/nubo-1.02-win64.zip" -d "$profile/nubo"
+$wine_run --date "$date" cmd /c '%USERPROFILE%\nubo\nubo-logon.cmd' </dev/null >"$tmp/logon.txt"
+rm -rf "$profile/nubo"
+printf 'NUBO Ver.1.02 (C) 2026 NUBO developers\r\n\202\240\202\257\202\334\202\265\202\304\202\250\202\337\202\305\202\306\202\244\202\262\202\264\202\242\202\334\202\267\201\102\r\n' |
+  cmp - "$tmp/logon.txt" || fail "nubo-logon.cmd did not run the day's NUBO.BAT: $(iconv -f CP932 -t UTF-8 "$tmp/logon.txt")"
 stop_wine
 
 echo "-- NUBO102.LZH: MS-DOS headers; listed and extracted by lhasa and by 7-Zip, byte for byte the build's files"
