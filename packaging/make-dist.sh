@@ -98,10 +98,12 @@ name=NUBO$dosversion
 python3 "$src/packaging/lzh-msdos.py" "$dist/$name.LZH"
 
 # 2HD: 77 cylinders, 2 heads, 8 sectors of 1024 bytes; FAT12, media byte FEh.
+# The boot sector is the PC-98 one of the pc98 build (BOOT98.BIN), its BPB
+# filled in by mformat: booted, the disk says it holds no system.
 export MTOOLS_SKIP_CHECK=1
 hdm=$dist/$name.HDM
 mformat -C -i "$hdm" -t 77 -h 2 -s 8 -S 3 -M 1024 -c 1 -r 6 -m 0xfe \
-  -N "$(printf %08x "$SOURCE_DATE_EPOCH")" -v "$name" ::
+  -N "$(printf %08x "$SOURCE_DATE_EPOCH")" -v "$name" -B "$build/pc98/BOOT98.BIN" ::
 (cd "$pc98" && mcopy -m -i "$hdm" "${files[@]}" ::)
 python3 "$src/packaging/floppy.py" fdi "$hdm" "$dist/$name.FDI"
 python3 "$src/packaging/floppy.py" d88 "$hdm" "$dist/$name.D88"
