@@ -4,10 +4,10 @@
 enable_language(ASM)
 find_program(NUBO_OBJCOPY objcopy REQUIRED)
 
-set(NUBO_DOS98_LINK_SCRIPT ${CMAKE_SOURCE_DIR}/src/platform/dos98_com.ld)
+set(NUBO_DOS98_LINK_SCRIPT ${CMAKE_SOURCE_DIR}/src/platform/dos98/com.ld)
 
 # The start-up code and runtime helpers every .COM of this build shares.
-add_library(nubo_dos98_runtime OBJECT src/platform/dos98_start.S src/platform/dos98_runtime.cpp)
+add_library(nubo_dos98_runtime OBJECT src/platform/dos98/start.S src/platform/dos98/runtime.cpp)
 
 # nubo_dos98_com(NAME OUTPUT.COM sources...): links sources with the shared
 # start-up code into a .COM in the build folder.
@@ -23,15 +23,15 @@ endfunction()
 
 # The DOS/PC-98 system layer, one concern per file.
 set(NUBO_DOS98_PLATFORM_SOURCES
-  src/platform/platform_dos98.cpp
-  src/platform/dos98_command.cpp
-  src/platform/dos98_console.cpp
-  src/platform/dos98_display.cpp
-  src/platform/dos98_faults.cpp
-  src/platform/dos98_files.cpp
-  src/platform/dos98_keyboard.cpp
-  src/platform/dos98_text_screen.cpp
-  src/platform/dos98_vectors.cpp)
+  src/platform/dos98/platform.cpp
+  src/platform/dos98/command.cpp
+  src/platform/dos98/console.cpp
+  src/platform/dos98/display.cpp
+  src/platform/dos98/faults.cpp
+  src/platform/dos98/files.cpp
+  src/platform/dos98/keyboard.cpp
+  src/platform/dos98/text_screen.cpp
+  src/platform/dos98/vectors.cpp)
 list(TRANSFORM NUBO_DOS98_PLATFORM_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
 nubo_dos98_com(nubo_com NUBO.COM ${NUBO_CORE_SOURCES} ${NUBO_DOS98_PLATFORM_SOURCES})

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "check/memory_system.h"
+#include "check/model/memory_system.h"
 
 namespace nubo::fake {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/run_error.h"
-#include "platform/posix_faults.h"
+#include "platform/posix/faults.h"
+#include "report/run_error.h"
 
 namespace nubo {
 namespace {

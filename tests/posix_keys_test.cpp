@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix_keys.h"
+#include "platform/posix/keys.h"
 
 namespace nubo {
 namespace {

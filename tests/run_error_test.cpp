@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "base/run_error.h"
 #include "fake_platform.h"
+#include "report/run_error.h"
 #include "texts.h"
 
 namespace nubo {

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "base/run_error.h"
+#include "report/run_error.h"
 #include "texts.h"
 
 namespace nubo {

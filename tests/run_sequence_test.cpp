@@ -2,8 +2,8 @@
 // its file steps, through the fake system.
 #include <gtest/gtest.h>
 
-#include "base/run_error.h"
 #include "fake_platform.h"
+#include "report/run_error.h"
 #include "texts.h"
 
 namespace nubo {

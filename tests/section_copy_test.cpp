@@ -2,8 +2,8 @@
 // commands, the output blocks.
 #include <gtest/gtest.h>
 
-#include "base/run_error.h"
 #include "fake_platform.h"
+#include "report/run_error.h"
 #include "selection/section_copy.h"
 #include "texts.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "base/run_error.h"
+#include "report/run_error.h"
 
 namespace nubo::texts {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/zone_file.h"
+#include "platform/posix/zone_file.h"
 
 namespace nubo::platform {
 namespace {

@@ -1,9 +1,9 @@
 #include "app/run_sequence.h"
 
 #include "app/command_line.h"
-#include "base/run_error.h"
 #include "console/console.h"
 #include "platform/platform.h"
+#include "report/run_error.h"
 #include "selection/batch_file.h"
 #include "selection/section_copy.h"
 #include "selection/section_lookup.h"

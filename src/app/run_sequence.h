@@ -1,7 +1,7 @@
 // The run from start to exit: the one flow that calls every other step.
 #pragma once
 
-#include "base/run_end.h"
+#include "platform/run_end.h"
 
 namespace nubo {
 

@@ -1,7 +1,8 @@
 // The services NUBO takes from the system it runs on. Everything above this
 // header is the same on every system; each system has one source file that
-// defines these functions (platform_posix.cpp, ...), and the tests link an
-// in-memory fake in their place.
+// defines these functions (posix/platform.cpp, win32/, dos98/), and the tests
+// link an in-memory fake in their place.
+// A seam: declared here for the core, defined by each system below this folder.
 //
 // The core is freestanding: only header-only parts of the standard library
 // may appear here.

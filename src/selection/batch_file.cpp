@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/run_error.h"
+#include "report/run_error.h"
 #include "selection/selection_buffer.h"
 
 namespace nubo {

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "base/run_end.h"
-#include "base/run_error.h"
 #include "console/console.h"
 #include "platform/platform.h"
+#include "platform/run_end.h"
+#include "report/run_error.h"
 
 namespace nubo {
 namespace {

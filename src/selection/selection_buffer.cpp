@@ -1,7 +1,7 @@
 #include "selection/selection_buffer.h"
 
-#include "base/run_error.h"
 #include "platform/platform.h"
+#include "report/run_error.h"
 
 namespace nubo {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "case_table.h"
-#include "check/show.h"
+#include "check/commands/show.h"
 
 namespace nubo::check {
 namespace {

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "check/editable_text.h"
-#include "check/lint.h"
-#include "check/recording_platform.h"
-#include "check/section_walk.h"
-#include "check/show.h"
-#include "check/year.h"
+#include "check/commands/lint.h"
+#include "check/commands/show.h"
+#include "check/model/editable_text.h"
+#include "check/model/recording_platform.h"
+#include "check/model/section_walk.h"
+#include "check/model/year_view.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "agreement.h"
-#include "check/calendar.h"
-#include "check/data_file.h"
-#include "check/lint.h"
-#include "check/recording_platform.h"
+#include "check/commands/lint.h"
+#include "check/model/calendar.h"
+#include "check/model/data_file.h"
+#include "check/model/recording_platform.h"
 
 #include <nlohmann/json.hpp>
 

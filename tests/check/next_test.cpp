@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "agreement.h"
-#include "check/editable_text.h"
-#include "check/recording_platform.h"
-#include "check/winners.h"
-#include "check/year.h"
+#include "check/model/editable_text.h"
+#include "check/model/recording_platform.h"
+#include "check/model/winners.h"
+#include "check/model/year_view.h"
 #include "file_bytes.h"
 #include "selection/section_lookup.h"
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "check/calendar.h"
+#include "check/model/calendar.h"
 #include "run_binary.h"
 
 namespace nubo::check {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "check/editable_text.h"
-#include "check/text_system.h"
+#include "check/model/editable_text.h"
+#include "check/platform/text.h"
 
 namespace nubo::check {
 namespace {

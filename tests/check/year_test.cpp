@@ -5,7 +5,7 @@
 #include <fstream>
 #include <regex>
 
-#include "check/year.h"
+#include "check/model/year_view.h"
 #include "file_bytes.h"
 
 namespace nubo::check {

@@ -1,23 +1,30 @@
 # Fails when an #include "..." in SOURCE_DIR (a src/ folder) points up a layer:
 #   cmake -DSOURCE_DIR=src -P check_layers.cmake
-# A file may include its own folder's headers and those of any lower layer.
-# platform.h is the leaf; selection prints through console, never the reverse;
-# the system sources come next, and nubocheck on top, which shares the POSIX
-# layer's decision on the terminal's character set with nubo.
-set(layer_platform.h 0)
+# A file may include its own folder's headers and those of any lower layer;
+# folders of one rank (the systems) include none of each other's. The top of
+# platform/ holds the core's seams (platform.h, run_end.h), the leaf; the
+# report prints through console; the systems come next, then nubocheck: its
+# system seam and the bodies per system, the model, the commands, main.
+set(layer_platform 0)
 set(layer_base 1)
 set(layer_console 2)
-set(layer_selection 3)
-set(layer_app 4)
-set(layer_platform 5)
-set(layer_check 6)
+set(layer_report 3)
+set(layer_selection 4)
+set(layer_app 5)
+set(layer_platform/posix 6)
+set(layer_platform/win32 6)
+set(layer_platform/dos98 6)
+set(layer_check/platform 7)
+set(layer_check/platform/posix 8)
+set(layer_check/platform/win32 8)
+set(layer_check/platform/browser 8)
+set(layer_check/model 9)
+set(layer_check/commands 10)
+set(layer_check 11)
 
+# A file's layer is its folder's.
 function(layer_of path out_group out_rank)
-  if(path MATCHES "^platform/platform\\.h$")
-    set(group platform.h)
-  else()
-    string(REGEX MATCH "^[^/]+" group "${path}")
-  endif()
+  get_filename_component(group "${path}" DIRECTORY)
   if(NOT DEFINED layer_${group})
     set(${out_group} "" PARENT_SCOPE)
     return()

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "command_words.h"
-#include "platform/win32_command_line.h"
+#include "platform/win32/command_line.h"
 
 using nubo::testing::skipWord;
 

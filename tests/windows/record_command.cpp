@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/win32_command_line.h"
+#include "platform/win32/command_line.h"
 
 namespace {
 

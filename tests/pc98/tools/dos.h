@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/dos98_real_mode.h"
+#include "platform/dos98/real_mode.h"
 
 namespace tool {
 
