@@ -4,8 +4,10 @@
 #   packaging/make-dist.sh SOURCE BUILD DIST VERSION
 #
 # BUILD is the package preset's build (the Linux programs); the Windows and
-# PC-98 programs are built beside it, in BUILD/windows and BUILD/pc98. Every
-# time stamp is the commit's (SOURCE_DATE_EPOCH, unless it is given).
+# PC-98 programs and the previewer are built beside it, in BUILD/windows,
+# BUILD/pc98 and BUILD/web, the .deb by dpkg-buildpackage from a copy of the
+# tree in BUILD/dist-work/debian-build. Every time stamp is the commit's
+# (SOURCE_DATE_EPOCH, unless it is given), the .deb's debian/changelog's.
 set -euo pipefail
 src=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
@@ -43,8 +45,11 @@ debversion=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
 [ "$debversion" = "$version-$revision" ] ||
   { echo "make-dist: debian/changelog is at $debversion, not $version-$revision" >&2; exit 1; }
 mkdir "$work/debian-build" "$work/debian-build/nubo"
-tar -C "$src" --exclude=./build --exclude=./dist --exclude=./.git --exclude=node_modules -cf - . |
-  tar -C "$work/debian-build/nubo" -xf -
+# The tree without the builds, git's own folder and what a build in place leaves behind.
+tar -C "$src" --exclude=./build --exclude=./dist --exclude=./bench/out --exclude=./.git --exclude=node_modules \
+  --exclude='./obj-*' --exclude=./debian/.debhelper --exclude=./debian/tmp --exclude=./debian/nubo \
+  --exclude=./debian/nubo-dbgsym --exclude=./debian/files --exclude='./debian/*.substvars' \
+  --exclude=./debian/debhelper-build-stamp -cf - . | tar -C "$work/debian-build/nubo" -xf -
 (cd "$work/debian-build/nubo" && env -u SOURCE_DATE_EPOCH dpkg-buildpackage -us -uc -b >"$work/debian-build.log" 2>&1) ||
   { tail -n 40 "$work/debian-build.log" >&2; echo "make-dist: dpkg-buildpackage failed ($work/debian-build.log)" >&2; exit 1; }
 cp "$work/debian-build/nubo_${version}-${revision}_amd64.deb" "$work/debian-build/nubo-dbgsym_${version}-${revision}_amd64.deb" "$dist/"
