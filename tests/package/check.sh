@@ -125,7 +125,7 @@ if [ -f "$tmp/win/nubocheck.exe" ]; then
   (cd "$tmp/win" && $wine_run ./nubocheck.exe lint NUBO.DAT </dev/null)
 fi
 # nubo-logon.cmd as the Startup folder runs it, from the zip unpacked in %USERPROFILE%\nubo, on New Year's Day.
-profile=$(WINEPREFIX=$build/windows/wineprefix winepath -u "$($wine_run cmd /c 'echo %USERPROFILE%' </dev/null | tr -d '\r')")
+profile=$(WINEPREFIX=$build/windows/wineprefix winepath -u "$($wine_run cmd /c 'echo %USERPROFILE%' </dev/null | tr -d '\r')" 2>/dev/null)
 rm -rf "$profile/nubo"
 mkdir "$profile/nubo"
 unzip -q "$dist/nubo-1.02-win64.zip" -d "$profile/nubo"
