@@ -37,24 +37,15 @@ TransferResult writeFile(FileHandle, const std::uint8_t*, std::size_t count) {
     bench::bytesWritten += count;
     return {count, Fault::none};
 }
-Fault cutFile(FileHandle) { return Fault::none; }
+Fault truncateFile(FileHandle) { return Fault::none; }
 Fault closeFile(FileHandle) { return Fault::none; }
 
 CommandStatus runCommand(Bytes) { return CommandStatus::ran; }
 
-bool standardInputIsConsole() { return false; }
-bool standardOutputIsConsole() { return false; }
-Cursor readCursor() { return Cursor{1, 1, 25}; }
+// The other screen steps: nubocheck's screenless display (src/check/model/screenless_display.cpp).
 void showCharacter(Bytes) {}
 void showLineBreak(bool) {}
-void placeCursor(std::uint8_t, std::uint8_t) {}
 void writeStandardOutput(Bytes) {}
 void writeDirect(Bytes) {}
-void prepareDisplay() {}
-void lendDisplay() {}
-void retakeDisplay() {}
-void restoreDisplay() {}
-void setLineCount(std::uint8_t) {}
-void waitForKey() {}
 
 }  // namespace nubo::platform

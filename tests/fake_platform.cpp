@@ -176,10 +176,10 @@ TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t 
     return {n, Fault::none};
 }
 
-Fault cutFile(FileHandle file) {
+Fault truncateFile(FileHandle file) {
     const std::string& name = fake::handles.name(file);
-    if (auto fault = fake::injected(name, fake::Operation::cut)) return *fault;
-    fake::handles.cut(file, sys().files[name].bytes);
+    if (auto fault = fake::injected(name, fake::Operation::truncate)) return *fault;
+    fake::handles.truncate(file, sys().files[name].bytes);
     return Fault::none;
 }
 

@@ -21,7 +21,7 @@ struct File {
 };
 
 // The file operations a fault can be injected into.
-enum class Operation : std::uint8_t { open, create, read, write, cut, close };
+enum class Operation : std::uint8_t { open, create, read, write, truncate, close };
 
 // A fault to inject: the n-th (1-based) call of an operation on a file name
 // fails with this fault, and moves no byte.

@@ -89,7 +89,7 @@ TEST(HostileEnvironment, ASignalDuringACommandEndsTheRunBetweenTwoLines) {
 }
 
 // The signal comes from the command itself, and the command ends at once: the
-// run still ends right behind it. SIGINT is no ending signal: Ctrl-C is
+// run still ends right after it. SIGINT is no ending signal: Ctrl-C is
 // ignored for the run.
 TEST(HostileEnvironment, ASignalFromTheCommandEndsTheRunBehindIt) {
     const std::string lines = manyLines();

@@ -33,7 +33,7 @@ public:
     PseudoTerminal(const PseudoTerminal&) = delete;
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
-    // Reads until text comes behind what an earlier wait found.
+    // Reads until text comes after what an earlier wait found.
     bool waitFor(const std::string& text, int timeoutMs = 5000);
     // Reads what comes within this long; false when nothing came.
     bool readSome(int ms);

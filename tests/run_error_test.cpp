@@ -75,7 +75,7 @@ TEST(RunError, KeyWaitOnlyWhenBothHandlesAreTheConsole) {
         std::string wait = row.waits ? "\r\n" + texts::pressKey + "\r\n" : "";
         std::string banner = texts::banner;
         EXPECT_EQ(system.output, banner + report + wait);
-        // The cursor is put behind it all only on a console.
+        // The cursor is put after it all only on a console.
         std::vector<fake::Event> events = {step::startUp, step::prepareDisplay};
         if (row.waits) events.push_back(step::waitForKey);
         if (row.output) events.push_back(step::placeCursor(24, 1));

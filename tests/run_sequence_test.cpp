@@ -146,8 +146,8 @@ TEST(RunSequence, FileFaultsRaiseTheirErrors) {
          70,
          "0003:0230",
          ""},
-        {"batch: cut refused at the end",
-         {"NUBO.BAT", Operation::cut, 1, Fault::accessDenied},
+        {"batch: truncate refused at the end",
+         {"NUBO.BAT", Operation::truncate, 1, Fault::accessDenied},
          false,
          75,
          "0003:0230",
@@ -176,7 +176,7 @@ TEST(RunSequence, FileFaultsRaiseTheirErrors) {
          68,
          "0003:0210",
          "old\r\n"},
-        // The old content is cut before the failing write: the block is lost.
+        // The old content is truncated before the failing write: the block is lost.
         {"batch: no space left at the end",
          {"NUBO.BAT", Operation::write, 1, Fault::diskFull},
          false,

@@ -22,7 +22,7 @@ TEST(StripLeadingBlanks, AnyMixOfTabSpaceAndFullWidthSpace) {
         std::string in, out;
     } rows[] = {
         {"", ""},          {"ECHO", "ECHO"},           {"\t \x81\x40\tECHO", "ECHO"}, {"\x81\x40\x81\x40 \t\t x", "x"},
-        {" \t \t", ""},    {"a b ", "a b "},                                        // blanks inside and behind stay
+        {" \t \t", ""},    {"a b ", "a b "},                                        // blanks inside and at the end stay
         {"\x81", "\x81"},                                                           // half a pair is no blank
         {" \x81", "\x81"}, {"\x81\x41x", "\x81\x41x"}, {"\x0b\x0cx", "\x0b\x0cx"},  // other control bytes are no blanks
     };

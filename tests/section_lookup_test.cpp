@@ -48,7 +48,7 @@ TEST(FindSection, PositionBehindTheKey) {
         platform::Today today;
         std::int32_t result;
     } rows[] = {
-        {"\r\n-E\r\n", {2026, 12, 21, 1}, 5},       // behind an empty first line
+        {"\r\n-E\r\n", {2026, 12, 21, 1}, 5},       // after an empty first line
         {"x\r\n-E\r\n", {2026, 12, 21, 1}, 6},      // found at the first line's CR
         {"-E\r\n", {2026, 12, 21, 1}, 0},           // the first line is no key line
         {"x\n-E\n", {2026, 12, 21, 1}, 0},          // LF alone is no line end
@@ -80,7 +80,7 @@ TEST(FindSection, PositionBehindTheKey) {
 TEST(FindSection, KeysAtTheBufferEnd) {
     fake::System system;
     fake::Use use(system);
-    // A key ending at byte 10240 points just behind the buffer.
+    // A key ending at byte 10240 points just past the buffer.
     EXPECT_EQ(findSection(bufferOf(std::string(10236, 'x') + "\r\n-E")), 10241);
     // A search text that would run past byte 10240 is not found.
     EXPECT_EQ(findSection(bufferOf(std::string(10237, 'x') + "\r\n-E")), 0);

@@ -7,7 +7,7 @@ namespace nubo {
 namespace {
 
 // Loads one after another into the same buffer: each leaves exactly the
-// file's first bytes and zero bytes behind them.
+// file's first bytes and zero bytes after them.
 TEST(SelectionBuffer, EachLoadHoldsTheFileThenZeroBytes) {
     SelectionBuffer buffer{};
     struct Row {

@@ -120,7 +120,7 @@ TEST_F(ZoneFile, AgreesWithLocaltimeInEveryZone) {
         if (HasFatalFailure()) return;
     }
     ASSERT_GT(zones, 0);
-    // Most instants are plain; rules with daylight saving time behind the
+    // Most instants are plain; rules with daylight saving time past the
     // table (here: far in the future) are left to localtime_r.
     EXPECT_GT(compared.answered, compared.declined);
 }
@@ -160,7 +160,7 @@ TEST(ZoneData, DeclinesWhatIsNotPlain) {
         // Leap seconds: localtime_r's business.
         EXPECT_FALSE(dateFromZoneFile("/usr/share/zoneinfo/right/UTC", 1797822000, today));
     }
-    // A cut file.
+    // A truncated file.
     if (fs::exists("/usr/share/zoneinfo/Europe/Berlin")) {
         std::vector<std::uint8_t> data = bytesOf("/usr/share/zoneinfo/Europe/Berlin");
         data.resize(data.size() / 2);

@@ -29,5 +29,7 @@ constexpr bool startsWith(Bytes text, Bytes head) {
 
 // A Shift-JIS lead byte opens a double-byte character.
 constexpr bool isLeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+// A byte that may follow a lead byte as the second of a Shift-JIS character.
+constexpr bool isTrailByte(std::uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 }  // namespace nubo

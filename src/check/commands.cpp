@@ -84,7 +84,7 @@ void printUsage(std::ostream& out) {
         out << lead << "nubocheck " << c.name << " " << c.arguments << "\n";
         lead = "       ";
     }
-    out << lead << "nubocheck [CMD] --help | --version\n";
+    out << lead << "nubocheck --help | --version | CMD --help\n";
 }
 
 void printHelp(const Command* only) {

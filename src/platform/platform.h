@@ -98,15 +98,15 @@ constexpr std::uint8_t grphKeyMask = 0x08;
 OpenResult openForReading(const char* name);
 // Creates a new, empty file with normal attributes and closes it again.
 Fault createEmpty(const char* name);
-// Opens a file for writing without cutting it; a missing file is created.
+// Opens a file for writing without truncating it; a missing file is created.
 OpenResult openForWriting(const char* name);
 // The file's length in bytes.
 std::uint32_t fileLength(FileHandle file);
 TransferResult readFile(FileHandle file, std::uint8_t* into, std::size_t count);
 TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t count);
-// Cuts the file to length 0. It is called before anything has been written to
+// Truncates the file to length 0. It is called before anything has been written to
 // the file, so the position stays at the start.
-Fault cutFile(FileHandle file);
+Fault truncateFile(FileHandle file);
 Fault closeFile(FileHandle file);
 
 // --- The command interpreter -------------------------------------------------

@@ -41,7 +41,7 @@ constexpr RunError noFloatingPoint = 6002;  // kept with its text; NUBO uses no 
 }  // namespace runError
 
 // Where a run-time error was raised: a fixed pair of 16-bit values for each
-// failing step, shown behind " at address ".
+// failing step, shown after " at address ".
 struct ErrorSite {
     std::uint16_t segment;
     std::uint16_t offset;

@@ -13,10 +13,10 @@ namespace {
 RunError writeBlock(BatchFile& file) {
     std::size_t count = file.used;
     file.used = 0;
-    if (!file.cut) {
-        platform::Fault fault = platform::cutFile(file.handle);
+    if (!file.truncated) {
+        platform::Fault fault = platform::truncateFile(file.handle);
         if (fault != platform::Fault::none) return runErrorForFault(fault, FileRole::batchFile, FileStep::write);
-        file.cut = true;
+        file.truncated = true;
     }
     if (count == 0) return 0;
     platform::TransferResult written = platform::writeFile(file.handle, file.buffer.data(), count);

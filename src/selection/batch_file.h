@@ -16,8 +16,8 @@ constexpr std::size_t batchBlockSize = 512;
 
 struct BatchFile {
     bool open;
-    // An existing file keeps its old content until the first write cuts it.
-    bool cut;
+    // An existing file keeps its old content until the first write truncates it.
+    bool truncated;
     platform::FileHandle handle;
     std::size_t used;
     std::array<std::uint8_t, batchBlockSize> buffer;

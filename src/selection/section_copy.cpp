@@ -22,7 +22,7 @@ int byteAt(const SelectionBuffer& buffer, std::int32_t position) {
     return buffer.bytes[static_cast<std::size_t>(position - 1)];
 }
 
-// The 1-based position of the next CR at or behind position, or 0 when the
+// The 1-based position of the next CR at or after position, or 0 when the
 // buffer ends first. Only a CR ends a line; an LF alone ends nothing.
 std::int32_t nextCarriageReturn(const SelectionBuffer& buffer, std::int32_t position) {
     if (position > selectionSize) return 0;
@@ -99,7 +99,7 @@ CopyStep nextCopyStep(CopyReader& reader) {
         if (first == '-' && byteAt(buffer, p + 1) != 'S') return CopyStep{CopyEvent::dashLine, p, {}};
     }
     // A line up to its CR; one that the buffer ends inside is neither written
-    // nor run. The byte behind the CR, normally LF, is stepped over unseen.
+    // nor run. The byte after the CR, normally LF, is stepped over unseen.
     std::int32_t cr = nextCarriageReturn(buffer, p);
     if (cr == 0) return CopyStep{CopyEvent::lineWithoutEnd, p, {}};
     reader.position = cr + 2;

@@ -36,7 +36,7 @@ inline CopyReader startCopy(const SelectionBuffer& buffer, std::int32_t scanPosi
 }
 CopyStep nextCopyStep(CopyReader& reader);
 
-// What a section line does: a record to write, or behind "-S" a command.
+// What a section line does: a record to write, or after "-S" a command.
 struct LineAction {
     bool command;
     Bytes text;
@@ -44,7 +44,7 @@ struct LineAction {
 LineAction lineAction(Bytes line);
 
 // Copies the section whose first line starts at scanPosition (the bytes
-// behind its key), then ends the run. Never returns.
+// after its key), then ends the run. Never returns.
 [[noreturn]] void copySection(const SelectionBuffer& buffer, std::int32_t scanPosition, BatchFile& batch);
 
 }  // namespace nubo

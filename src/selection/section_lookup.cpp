@@ -20,9 +20,9 @@ std::string_view asChars(const SelectionBuffer& buffer) {
 // Every search text begins with CR LF and a dash: a key line's first byte.
 constexpr std::size_t keyLead = 3;
 
-// The index of the CR of the next CR LF "-" whose CR is at or behind from, or
+// The index of the CR of the next CR LF "-" whose CR is at or after from, or
 // npos. Dashes are far rarer than line ends, so the scan looks for them and
-// then checks the two bytes in front.
+// then checks the two bytes before it.
 std::size_t nextKeyLine(std::string_view chars, std::size_t from) {
     for (std::size_t dash = chars.find('-', from + 2); dash != std::string_view::npos;
          dash = chars.find('-', dash + 1)) {
@@ -107,7 +107,7 @@ std::int32_t findSection(const SelectionBuffer& buffer) {
     // the keys, not of the lines, decides which one wins.
     std::string_view chars = asChars(buffer);
     for (std::size_t at = nextKeyLine(chars, 0); at != std::string_view::npos; at = nextKeyLine(chars, at + 1)) {
-        // Every key has a byte behind its dash; a dash at the buffer's last
+        // Every key has a byte after its dash; a dash at the buffer's last
         // byte, and any later one, cannot begin a key.
         if (at + keyLead >= chars.size()) break;
         const std::uint8_t behindDash = buffer.bytes[at + keyLead];

@@ -41,7 +41,7 @@ SearchText searchTextFor(SectionKind kind, const DateParts& date);
 // wholly inside the buffer, or 0.
 std::int32_t findFirst(const SelectionBuffer& buffer, const SearchText& text);
 
-// The position just behind the chosen section's key, or 0 when none applies.
+// The position just after the chosen section's key, or 0 when none applies.
 // Senses the GRPH key first; reads the date only when GRPH is not held.
 std::int32_t findSection(const SelectionBuffer& buffer);
 

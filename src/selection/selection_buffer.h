@@ -10,7 +10,7 @@ namespace nubo {
 
 constexpr std::int32_t selectionSize = 10240;
 
-// The first bytes of the data file, zero bytes behind them. Positions are
+// The first bytes of the data file, zero bytes after them. Positions are
 // 1-based, as the file's users count them: position p is bytes[p - 1].
 struct SelectionBuffer {
     std::array<std::uint8_t, selectionSize> bytes;
@@ -19,7 +19,7 @@ struct SelectionBuffer {
     std::size_t zeroFrom;
 };
 
-// Every line of the data file ends with CR LF; a key counts only behind one.
+// Every line of the data file ends with CR LF; a key counts only after one.
 constexpr std::uint8_t carriageReturn = 0x0D;
 constexpr std::uint8_t lineFeed = 0x0A;
 inline constexpr std::uint8_t lineEnd[2] = {carriageReturn, lineFeed};

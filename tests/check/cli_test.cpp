@@ -66,6 +66,39 @@ TEST(Cli, HelpVersionAndUsageErrors) {
     }
 }
 
+// Every command answers --help with its own usage line and options, wherever
+// --help stands, and reads its options in any order with its operands.
+TEST(Cli, EachCommandsHelpAndOptionOrder) {
+    struct Row {
+        const char* arguments;
+        const char* begins;
+        const char* says;
+    } rows[] = {
+        {"lint --help", "usage: nubocheck lint [--json] [FILE]\n\n", "--json"},
+        {"show NUBO.DAT -h", "usage: nubocheck show ", "--date YYYY-MM-DD"},
+        {"year --help", "usage: nubocheck year ", "--html"},
+        {"next --help", "usage: nubocheck next ", "-n N"},
+        {"days --help", "usage: nubocheck days ", "--color=WHEN"},
+        {"edit --help", "usage: nubocheck edit ", "--no-terminal"},
+        {"convert --to-dat --help", "usage: nubocheck convert ", "--to-utf8"},
+    };
+    TempFolder folder;
+    for (const Row& row : rows) {
+        testing::BinaryRun r = check(folder, words(row.arguments));
+        EXPECT_EQ(r.exitCode, 0) << row.arguments;
+        EXPECT_EQ(r.output.rfind(row.begins, 0), 0u) << row.arguments << "\n" << r.output;
+        EXPECT_NE(r.output.find(row.says), std::string::npos) << row.arguments << "\n" << r.output;
+        EXPECT_EQ(r.output.find("see what NUBO will do"), std::string::npos) << row.arguments << ": the whole help";
+    }
+    folder.write("bad.dat", "t\r\n-E\r\nx\r\n");
+    testing::BinaryRun after = check(folder, {"lint", "bad.dat", "--json"});
+    EXPECT_EQ(after.exitCode, 1);
+    EXPECT_EQ(after.output.rfind("[\n  {\"file\": \"bad.dat\"", 0), 0u) << after.output;
+    testing::BinaryRun dated = check(folder, {"show", "bad.dat", "--date=2026-12-21", "-E"});
+    EXPECT_EQ(dated.output.rfind("bad.dat on 2026-12-21 (Monday), GRPH not held, command line \"-E\"\n", 0), 0u)
+        << dated.output;
+}
+
 TEST(Cli, LintExitCodes) {
     TempFolder folder;
     folder.write("good.dat", "t\r\n-E\r\nx\r\n\x1a");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -25,6 +26,9 @@ struct Fixture {
     std::string data;
     std::string findings;
 };
+
+// A failing case names its fixture, not its bytes.
+void PrintTo(const Fixture& fixture, std::ostream* out) { *out << fixture.name; }
 
 const Fixture fixtures[] = {
     {"ShortFile", "ab",

@@ -6,7 +6,7 @@ in its man page.
     man_options.py [--help-of PROGRAM] EN.1 JA.1
 
 The options are the \\-X and \\-\\-word tokens of the synopsis, options and
-commands sections, the commands the words behind the program's name on the
+commands sections, the commands the words after the program's name on the
 synopsis lines.
 """
 import argparse

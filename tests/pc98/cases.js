@@ -53,7 +53,7 @@ function jobFor(c) {
   if (c.batchBefore) files["NUBO.BAT"] = c.batchBefore;
   const commands = ["SET COMSPEC=C:\\REC.COM"];
   if (c.batchReadOnly) commands.push("RO.COM NUBO.BAT");
-  // No blank in front of ">": it would stay in the command tail.
+  // No blank before ">": it would stay in the command tail.
   commands.push(`NUBO.COM${c.args.length ? " " + c.args.join(" ") : ""}>OUT.TXT`);
   commands.push(`IF ERRORLEVEL ${c.exitCode + 1} ECHO above ${c.exitCode}>RC.TXT`);
   if (c.exitCode > 0) commands.push(`IF NOT ERRORLEVEL ${c.exitCode} ECHO below ${c.exitCode}>RC.TXT`);

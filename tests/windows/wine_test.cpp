@@ -75,7 +75,7 @@ TEST(WineRoundTrip, CommandsRunThenTheBatchFileRuns) {
         if (row.option == "-@") {
             EXPECT_EQ(ran.output, batchOutput);
         } else {
-            // ECHO OFF shows itself behind the prompt, then echo is off.
+            // ECHO OFF shows itself after the prompt, then echo is off.
             std::string prompt = windowsPath(folder.path()) + ">ECHO OFF";
             std::size_t at = ran.output.find(prompt);
             ASSERT_NE(at, std::string::npos) << ran.output;
@@ -116,7 +116,7 @@ TEST(WineBinary, ComspecIsLookedUpAsWindowsDoes) {
     }
 }
 
-// The command tail is the command line behind the program's name, as it
+// The command tail is the command line after the program's name, as it
 // was typed: quotes stay in it.
 TEST(WineBinary, CommandTailIsTheRawCommandLine) {
     TempFolder folder;

@@ -84,10 +84,8 @@ int runDays(int argc, char** argv) {
         for (int i = 0; i < 4; ++i) {
             const std::string text = i == 0 ? dateCell(day) : row.cells[i];
             std::string cell = text + std::string(widths[i] - text.size(), ' ');
-            if (i == 0 && coloured && formatDate(day) == today) cell = "\x1b[7m" + cell + "\x1b[0m";
-            if (i == 1 && coloured)
-                cell = std::string("\x1b[") + row.colour + "m" + text + "\x1b[0m" +
-                       std::string(widths[1] - text.size(), ' ');
+            if (i == 0 && formatDate(day) == today) cell = painted(cell, "7", coloured);
+            if (i == 1) cell = painted(text, row.colour, coloured) + std::string(widths[1] - text.size(), ' ');
             if (widths[i] > 0) line += (i == 0 ? "" : "  ") + cell;
         }
         line += row.first.empty() ? "" : "  " + row.first;

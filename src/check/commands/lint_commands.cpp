@@ -14,7 +14,7 @@ void Linter::backslashBytes(const Line& line, std::string_view command) {
     for (std::size_t i = 2; i < command.size(); ++i) {
         unsigned char b = static_cast<unsigned char>(command[i]);
         if (b == '\'') quotedText = !quotedText;
-        if (!isLead(b) || i + 1 >= command.size()) continue;
+        if (!isLeadByte(b) || i + 1 >= command.size()) continue;
         if (command[i + 1] == '\\' && !quotedText) {
             if (named.empty()) first = i;
             named += named.empty() ? "" : ", ";
@@ -36,7 +36,7 @@ void Linter::commandEnd(const Walk& walk, const std::string& section, const std:
         add(commandTooLong, walk.endIndex, {std::to_string(length), when});
     } else if (walk.end == WalkEnd::dashLine) {
         // A "-" at the buffer's last byte ends the section whatever the file
-        // holds behind it.
+        // holds after it.
         std::string_view line = file_.lineAt(walk.endIndex).text;
         bool inside = walk.endIndex + 1 < static_cast<std::size_t>(selectionSize);
         if (inside && line.size() >= 2 && line[1] == 's') add(smallS, walk.endIndex, {section});

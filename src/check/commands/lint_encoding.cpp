@@ -86,7 +86,7 @@ void Linter::characters() {
             shown += "'";
             add(utf8Text, start + at, {shown});
         } else {
-            std::size_t length = isLead(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+            std::size_t length = isLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
             add(badShiftJis, start + at, {quoted(text.substr(at, length))});
         }
     }
@@ -119,7 +119,7 @@ bool Linter::badCharacter(std::string_view text, std::size_t& at, bool& utf8) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         unsigned char b = static_cast<unsigned char>(text[i]);
         if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) continue;
-        bool pair = isLead(b) && i + 1 < text.size() && isTrail(static_cast<unsigned char>(text[i + 1]));
+        bool pair = isLeadByte(b) && i + 1 < text.size() && isTrailByte(static_cast<unsigned char>(text[i + 1]));
         if (pair && !showBytes(text.substr(i, 2), true).starts_with("\\x")) {
             ++i;
             continue;

@@ -85,7 +85,7 @@ bool Linter::lookAlike(const Line& line) {
     bool wide = false;
     while (used < text.size() && ascii.size() < 7) {
         unsigned char b = static_cast<unsigned char>(text[used]);
-        if (isLead(b) && used + 1 < text.size()) {
+        if (isLeadByte(b) && used + 1 < text.size()) {
             char c = asciiLookAlike(b, static_cast<unsigned char>(text[used + 1]));
             if (c == 0) break;
             ascii.push_back(c);
@@ -105,13 +105,13 @@ bool Linter::lookAlike(const Line& line) {
     if (ascii.starts_with("-S")) {
         std::size_t shown = 0;
         for (std::size_t n = 0; n < 2 && shown < used; ++n)
-            shown += isLead(static_cast<unsigned char>(text[shown])) ? 2 : 1;
+            shown += isLeadByte(static_cast<unsigned char>(text[shown])) ? 2 : 1;
         add(ends ? wideSEnds : wideSCopied, line.start, {quoted(text.substr(0, shown))});
         return true;
     }
     if (length == 0) return false;
     std::size_t shown = 0;
-    for (std::size_t n = 0; n < length; ++n) shown += isLead(static_cast<unsigned char>(text[shown])) ? 2 : 1;
+    for (std::size_t n = 0; n < length; ++n) shown += isLeadByte(static_cast<unsigned char>(text[shown])) ? 2 : 1;
     add(ends ? wideKeyEnds : wideKeyCopied, line.start, {quoted(text.substr(0, shown)), ascii.substr(0, length)});
     return true;
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/bytes.h"
 #include "check/commands/lint.h"
 #include "check/commands/lint_messages.h"
 #include "check/model/data_file.h"
@@ -26,9 +27,6 @@ std::string fill(const char* text, std::initializer_list<std::string> parts);
 Finding make(const Message& m, int line, int column, std::initializer_list<std::string> parts);
 // "1 record", "2 records".
 std::string plural(std::size_t n, const char* one, const char* many);
-
-inline bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-inline bool isTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 struct Day {
     int month, day, weekday;

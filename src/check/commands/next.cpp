@@ -62,8 +62,7 @@ int runNext(int argc, char** argv) {
     for (const KeyDates& entry : nextDates(winners, start, count)) {
         const KeyLine& key = *entry.key;
         Mark mark = markFor(&key);
-        std::string shownKey = coloured ? std::string("\x1b[") + mark.colour + "m" + key.key + "\x1b[0m" : key.key;
-        std::cout << shownKey << "  line " << key.line;
+        std::cout << painted(key.key, mark.colour, coloured) << "  line " << key.line;
         if (entry.dates.empty()) {
             std::cout << "  never wins: " << entry.never << "\n";
             continue;
@@ -75,8 +74,7 @@ int runNext(int argc, char** argv) {
         std::cout << "\n";
         for (const Date& date : entry.dates) {
             std::string shown = formatDate(date) + " " + std::string(weekdayName(weekdayOf(date))).substr(0, 3);
-            std::cout << "  " << (coloured && formatDate(date) == today ? "\x1b[7m" + shown + "\x1b[0m" : shown)
-                      << "\n";
+            std::cout << "  " << painted(shown, "7", coloured && formatDate(date) == today) << "\n";
         }
     }
     return 0;

@@ -24,7 +24,7 @@ struct Line {
     std::string_view text;
 };
 
-// A line that begins, at its first byte and behind a CR LF, with a well-formed
+// A line that begins, at its first byte and after a CR LF, with a well-formed
 // key: "-MD" and four digits, "-MW" and four digits, "-D" and a digit, "-E", "-A".
 struct KeyLine {
     SectionKind kind;
@@ -32,7 +32,7 @@ struct KeyLine {
     std::size_t index;  // 0-based index of its "-"
     int line;
     bool findable;       // lies wholly within the first 10240 bytes
-    std::int32_t start;  // the lookup result that chooses it: 1-based, just behind the key
+    std::int32_t start;  // the lookup result that chooses it: 1-based, just after the key
     // Its digits, as the key gives them (0 where it has none).
     int month = 0, day = 0, week = 0, weekday = 0;
 };
@@ -43,7 +43,7 @@ public:
 
     const std::string& bytes() const { return bytes_; }
     const std::vector<Line>& lines() const { return lines_; }
-    // The buffer as nubo loads it: the first 10240 bytes, zero bytes behind.
+    // The buffer as nubo loads it: the first 10240 bytes, zero bytes after them.
     const SelectionBuffer& buffer() const { return buffer_; }
     const std::vector<KeyLine>& keys() const { return keys_; }
 

@@ -16,7 +16,7 @@ struct Conversion {
     int line = 0;  // where it was refused (1-based), else 0
     int column = 0;
     std::string why;
-    bool endMarkAdded = false;  // the text had no end-mark line: one was put behind its last line
+    bool endMarkAdded = false;  // the text had no end-mark line: one was put after its last line
     bool refused() const { return line != 0; }
 };
 
@@ -24,7 +24,7 @@ struct Conversion {
 Conversion editableText(std::string_view data);
 
 // UTF-8 text (LF or CR LF; a leading byte-order mark is dropped) as NUBO.DAT's
-// bytes. A text without an end-mark line gains one behind its last line.
+// bytes. A text without an end-mark line gains one after its last line.
 Conversion dataBytes(std::string_view text);
 
 }  // namespace nubo::check

@@ -31,7 +31,7 @@ void OpenFiles::write(platform::FileHandle file, std::string& bytes, const std::
     open.position += count;
 }
 
-void OpenFiles::cut(platform::FileHandle file, std::string& bytes) {
+void OpenFiles::truncate(platform::FileHandle file, std::string& bytes) {
     bytes.clear();
     files_.at(file).position = 0;
 }

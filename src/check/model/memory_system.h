@@ -21,7 +21,7 @@ public:
     std::size_t read(platform::FileHandle file, const std::string& bytes, std::uint8_t* into, std::size_t count);
     // Writes at the handle's position, over what stands there.
     void write(platform::FileHandle file, std::string& bytes, const std::uint8_t* from, std::size_t count);
-    void cut(platform::FileHandle file, std::string& bytes);
+    void truncate(platform::FileHandle file, std::string& bytes);
     void close(platform::FileHandle file) { files_.erase(file); }
     std::size_t count() const { return files_.size(); }
     void clear() { files_.clear(); }

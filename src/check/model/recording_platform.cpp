@@ -112,8 +112,8 @@ TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t 
     return {count, Fault::none};
 }
 
-Fault cutFile(FileHandle file) {
-    check::files.cut(file, check::bytesOf(file));
+Fault truncateFile(FileHandle file) {
+    check::files.truncate(file, check::bytesOf(file));
     return Fault::none;
 }
 
@@ -127,22 +127,10 @@ CommandStatus runCommand(Bytes text) {
     return CommandStatus::ran;
 }
 
-bool standardInputIsConsole() { return false; }
-bool standardOutputIsConsole() { return false; }
-Cursor readCursor() { return Cursor{1, 1, 25}; }
+// The console's text is recorded; the other screen steps are screenless_display.cpp's.
 void showCharacter(Bytes character) { outcome->console += check::text(character); }
 void showLineBreak(bool) { outcome->console += "\r\n"; }
-void placeCursor(std::uint8_t, std::uint8_t) {}
-
 void writeStandardOutput(Bytes bytes) { outcome->console += check::text(bytes); }
-
 void writeDirect(Bytes bytes) { outcome->console += check::text(bytes); }
-
-void prepareDisplay() {}
-void lendDisplay() {}
-void retakeDisplay() {}
-void restoreDisplay() {}
-void setLineCount(std::uint8_t) {}
-void waitForKey() {}
 
 }  // namespace nubo::platform

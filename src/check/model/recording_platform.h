@@ -42,7 +42,7 @@ struct Outcome {
 Outcome simulate(const Scenario& scenario);
 
 // The core's own section lookup on a loaded buffer, for this day or with GRPH
-// held: the position behind the chosen key, or 0.
+// held: the position after the chosen key, or 0.
 std::int32_t lookUp(const SelectionBuffer& buffer, const platform::Today& today, bool grph);
 
 }  // namespace nubo::check

@@ -17,13 +17,13 @@ namespace nubo::check {
 
 struct KeyTry {
     SectionKind kind;
-    std::string key;     // without the CR LF in front
+    std::string key;     // without the CR LF before it
     std::int32_t found;  // 1-based position of its CR LF, or 0
 };
 
 struct Choice {
     std::vector<KeyTry> tried;  // in the order they win, up to the first found
-    std::int32_t start = 0;     // the core's lookup: behind the winning key, or 0
+    std::int32_t start = 0;     // the core's lookup: after the winning key, or 0
 };
 
 // The keys for this day (or the alternate key while GRPH is held), and the

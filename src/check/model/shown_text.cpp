@@ -9,8 +9,6 @@
 namespace nubo::check {
 namespace {
 
-bool isTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
 // One Shift-JIS character (1 or 2 bytes) in UTF-8, or empty.
 std::string toUtf8(std::string_view character) {
     Recoded shown = recode(character, Charset::cp932);
@@ -39,7 +37,8 @@ std::string showBytes(std::string_view bytes, bool utf8) {
             out += "\\n";
         else if (b >= 0x20 && b < 0x7F)
             out += static_cast<char>(b);
-        else if (utf8 && isLeadByte(b) && i + 1 < bytes.size() && isTrail(static_cast<unsigned char>(bytes[i + 1]))) {
+        else if (utf8 && isLeadByte(b) && i + 1 < bytes.size() &&
+                 isTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
             std::string shown = toUtf8(bytes.substr(i, 2));
             if (shown.empty()) {
                 escape(out, b);
@@ -135,6 +134,16 @@ std::string jsonText(std::string_view text) {
         }
     }
     return out + "\"";
+}
+
+std::string painted(std::string_view text, std::string_view sgr, bool coloured) {
+    if (!coloured) return std::string(text);
+    std::string out = "\x1b[";
+    out += sgr;
+    out += "m";
+    out += text;
+    out += "\x1b[0m";
+    return out;
 }
 
 }  // namespace nubo::check

@@ -29,4 +29,8 @@ enum class ColourMode : std::uint8_t { automatic, always, never };
 // colour (on POSIX: TERM is set and not "dumb"), NO_COLOR is unset or empty.
 bool colourWanted(ColourMode mode);
 
+// The text between the SGR escape of these parameters ("36", "7") and a
+// reset when coloured, else the text as it is.
+std::string painted(std::string_view text, std::string_view sgr, bool coloured);
+
 }  // namespace nubo::check

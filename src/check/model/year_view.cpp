@@ -8,6 +8,7 @@
 #include "check/model/calendar.h"
 #include "check/model/data_file.h"
 #include "check/model/section_walk.h"
+#include "check/model/shown_text.h"
 #include "check/model/winners.h"
 
 namespace nubo::check {
@@ -97,9 +98,6 @@ std::string yearView(std::string_view bytes, int year, bool colour, std::optiona
     auto failing = [&](const KeyLine* key) { return days.failing(key); };
     const auto& winner = days.winner;
 
-    auto paint = [&](const std::string& text, const std::string& sgr) {
-        return colour ? "\x1b[" + sgr + "m" + text + "\x1b[0m" : text;
-    };
     bool thisYear = today && today->year == year;
     std::string out = trimRight(centred(std::to_string(year), monthsPerRow * monthWidth + gap.size())) + "\n\n";
     for (int row = 0; row < 12 / monthsPerRow; ++row) {
@@ -132,7 +130,8 @@ std::string yearView(std::string_view bytes, int year, bool colour, std::optiona
                     char text[4] = {static_cast<char>(day < 10 ? ' ' : '0' + day / 10),
                                     static_cast<char>('0' + day % 10), letter, 0};
                     bool isToday = thisYear && today->month == month && today->day == day;
-                    line += paint(text, std::string(mark.colour) + (failing(key) ? ";4" : "") + (isToday ? ";7" : ""));
+                    line += painted(text, std::string(mark.colour) + (failing(key) ? ";4" : "") + (isToday ? ";7" : ""),
+                                    colour);
                 }
                 if (c + 1 < monthsPerRow) line += gap;
             }
@@ -155,15 +154,15 @@ std::string yearView(std::string_view bytes, int year, bool colour, std::optiona
                                            [&](const KeyLine& k) { return k.kind == kind && used.count(&k); }));
         char head[32];
         std::snprintf(head, sizeof head, "%c  %-11s", mark.letter, mark.name);
-        out += paint(head, mark.colour) + " " + keys + "\n";
+        out += painted(head, mark.colour, colour) + " " + keys + "\n";
     }
     if (used.count(nullptr))
-        out += paint(".  none      ", markFor(nullptr).colour) + "  " + std::to_string(used[nullptr]) +
+        out += painted(".  none      ", markFor(nullptr).colour, colour) + "  " + std::to_string(used[nullptr]) +
                (used[nullptr] == 1 ? " day" : " days") + ": no section applies, nubo prints its no-data message\n";
     bool anyFailing = false;
     for (const auto& [start, failed] : days.fails) anyFailing = anyFailing || failed;
-    if (anyFailing) out += paint("a small letter", "4") + ": that day's run ends in run-time error 5\n";
-    if (thisYear && colour) out += paint("today", "7") + ": " + formatDate(*today) + "\n";
+    if (anyFailing) out += painted("a small letter", "4", colour) + ": that day's run ends in run-time error 5\n";
+    if (thisYear && colour) out += painted("today", "7", colour) + ": " + formatDate(*today) + "\n";
     if (const KeyLine* alt = days.alternate)
         out += "While GRPH is held: the alternate section " + alt->key + " (line " + std::to_string(alt->line) + ")" +
                (days.alternateFails ? ", ends in run-time error 5" : "") + "\n";

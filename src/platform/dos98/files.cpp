@@ -87,7 +87,7 @@ TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t 
     return transfer(0x4000, file, offsetOf(from), count);
 }
 
-Fault cutFile(FileHandle file) {
+Fault truncateFile(FileHandle file) {
     // A write of 0 bytes sets the file's length to the position, still 0.
     forgetCriticalError();
     Registers r = dos(0x4000, static_cast<std::uint16_t>(file), 0, 0);

@@ -41,7 +41,7 @@ StartStatus startUp() {
     if (tailSize > tailLimit) tailSize = tailLimit;
     for (std::size_t i = 0; i <= tailSize; ++i)
         tail[i] = peek<std::uint8_t>(psp, static_cast<std::uint16_t>(tailCountAt + 1 + i));
-    ++tailSize;  // the CR behind the text
+    ++tailSize;  // the CR after the text
 
     vectors::takeOver();
     return StartStatus::ok;

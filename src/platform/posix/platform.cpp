@@ -110,7 +110,7 @@ void exitProcess(std::uint8_t code) {
 
 Bytes commandTail() {
     // The arguments joined by single blanks, as DOS would have handed them
-    // over behind the program's name.
+    // over after the program's name.
     static std::uint8_t tail[tailLimit];
     std::size_t size = 0;
     for (int i = 1; i < argumentCount && size < sizeof tail - 1; ++i) {
@@ -189,7 +189,7 @@ OpenResult openForWriting(const char* name) {
             ::close(fd);
             return {-1, Fault::accessDenied};
         }
-        // Taken before the file is cut, and held until it is closed: a second
+        // Taken before the file is truncated, and held until it is closed: a second
         // run in this folder leaves the first one's file alone. flock holds
         // for the open file, not the process, so no other descriptor's close
         // drops it, and no command inherits it (the descriptor closes at
@@ -233,7 +233,7 @@ TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t 
     return {done, Fault::none};
 }
 
-Fault cutFile(FileHandle file) {
+Fault truncateFile(FileHandle file) {
     if (::ftruncate(file, 0) != 0) return faultForError(errno);
     return Fault::none;
 }

@@ -232,7 +232,7 @@ bool readAnswer(int limitMs) {
         int left = limitMs - static_cast<int>(signals::millisecondsNow() - askedAt);
         if (left <= 0) return false;
         if (!signals::waitFor(STDIN_FILENO, left)) return false;
-        // One byte at a time, so that keys typed behind the answer stay.
+        // One byte at a time, so that keys typed after the answer stay.
         std::uint8_t byte;
         ssize_t n = ::read(STDIN_FILENO, &byte, 1);
         if (n < 0 && errno == EINTR) continue;

@@ -4,7 +4,7 @@
 //
 // Only plain cases are answered here: a file without leap seconds, version 2
 // or later, and an instant that the file's table of transitions covers, or
-// one behind it whose rule is a fixed offset. For anything else these
+// one after it whose rule is a fixed offset. For anything else these
 // functions say no, and the caller asks localtime_r, so the answer is always
 // the one the C library gives.
 #pragma once

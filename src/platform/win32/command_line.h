@@ -1,4 +1,4 @@
-// The command line behind the program's name, found by the rule Windows
+// The command line after the program's name, found by the rule Windows
 // itself uses for the name: up to the closing quote when it begins with one,
 // else up to the first blank or tab. (Also used by the Windows test tools.)
 #pragma once

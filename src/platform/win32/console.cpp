@@ -92,7 +92,7 @@ namespace {
 // window has no line-count switch of its own, and a resized window is not one.
 std::uint8_t keptLineCount;
 constexpr std::uint8_t unknownLineCount = 25;  // no console window to ask
-constexpr int mostColumns = 81;                // just behind the 80th column
+constexpr int mostColumns = 81;                // just after the 80th column
 
 }  // namespace
 

@@ -75,7 +75,7 @@ Fault createEmpty(const char* name) {
 OpenResult openForWriting(const char* name) {
     // Others may read it meanwhile (a command of a "-S" line may look at it),
     // but not write it: a second run in this folder meets a sharing violation
-    // and leaves this run's lines alone. It is cut only at the first write.
+    // and leaves this run's lines alone. It is truncated only at the first write.
     HANDLE file =
         ::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {-1, lastFault()};
@@ -103,7 +103,7 @@ TransferResult writeFile(FileHandle file, const std::uint8_t* from, std::size_t 
     return transfer(::WriteFile, file, from, count);
 }
 
-Fault cutFile(FileHandle file) {
+Fault truncateFile(FileHandle file) {
     if (!::SetEndOfFile(handleOf(file))) return lastFault();
     return Fault::none;
 }

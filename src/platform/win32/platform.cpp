@@ -69,7 +69,7 @@ void exitProcess(std::uint8_t code) {
 }
 
 Bytes commandTail() {
-    // The command line behind the program's name, as DOS would have handed it over.
+    // The command line after the program's name, as DOS would have handed it over.
     static std::uint8_t tail[tailLimit];
     const char* line = behindProgramName(::GetCommandLineA());
     std::size_t size = 0;

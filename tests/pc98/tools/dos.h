@@ -12,7 +12,7 @@ namespace tool {
 
 using namespace nubo::dos98;
 
-// The command tail behind the program's name, without leading blanks; ended by 0.
+// The command tail after the program's name, without leading blanks; ended by 0.
 inline char* commandTail() {
     static char text[128];
     std::uint8_t count = peek<std::uint8_t>(ourSegment(), 0x80);

@@ -1,5 +1,5 @@
 // REC.COM, test-only: stands in for the command interpreter (COMSPEC) in the
-// emulator tests. Records the command text behind "/C " as CMDn.TXT and what
+// emulator tests. Records the command text after "/C " as CMDn.TXT and what
 // NUBO.BAT held on disk meanwhile as CMDn.BAT, n counting from 0; exits with 3.
 #include "dos.h"
 

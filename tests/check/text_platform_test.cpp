@@ -47,7 +47,7 @@ const Row rows[] = {
     {"Windows' code point for A0h", Charset::utf8, "\xef\xa3\xb0", "", 0},
 };
 
-TEST(TextSystem, RecodesAndFindsTheFirstFailingByte) {
+TEST(TextPlatform, RecodesAndFindsTheFirstFailingByte) {
     for (const Row& row : rows) {
         Recoded r = recode(row.in, row.from);
         EXPECT_EQ(r.failedAt, row.failedAt) << row.what;
@@ -62,7 +62,7 @@ TEST(TextSystem, RecodesAndFindsTheFirstFailingByte) {
 
 // Characters that iconv writes as the code of a look-alike (Windows writes
 // none of them): the text is refused at that character on every system.
-TEST(TextSystem, LookAlikesAreRefusedWhereTheyStand) {
+TEST(TextPlatform, LookAlikesAreRefusedWhereTheyStand) {
     for (std::string character : {"\xc2\xa5", "\xe2\x80\xbe", "\xe3\x80\x9c", "\xe2\x88\x92"}) {
         Conversion c = dataBytes("ECHO \xe3\x81\x82" + character + "\n");
         EXPECT_EQ(c.line, 1) << character;
