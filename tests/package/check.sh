@@ -29,7 +29,7 @@ deb=$dist/nubo_1.02-1_amd64.deb
 debian_build=$build/dist-work/debian-build
 lintian --pedantic --fail-on error,warning "$debian_build/nubo_1.02-1_amd64.changes"
 cmp "$deb" "$debian_build/nubo_1.02-1_amd64.deb"
-dpkg-deb -I "$dist/nubo-dbgsym_1.02-1_amd64.deb" | grep -q "Package: nubo-dbgsym" || fail "no -dbgsym package"
+[ "$(dpkg-deb -f "$dist/nubo-dbgsym_1.02-1_amd64.deb" Package)" = nubo-dbgsym ] || fail "no -dbgsym package"
 
 echo "-- the .deb unpacked: nubo and nubocheck on the PC-98 example, with and without GRPH"
 dpkg-deb -x "$deb" "$tmp/deb"
