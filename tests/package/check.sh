@@ -4,10 +4,12 @@
 #   tests/package/check.sh [--again]
 #
 # lintian --pedantic on dpkg-buildpackage's .changes; the .deb's and the
-# zip's programs (the zip's under Wine) run on the example; the tar.gz as
-# cmake --install puts it; the LZH read back by two other tools; NUBO.DOC as
-# CP932 within 80 columns; each floppy image mounted as A: in the PC-98
-# emulator; the previewer zip unpacked and tested in Chromium. With --again,
+# zip's programs (the zip's under Wine, with its logon script) run on the
+# example; the zip's READMEs and version resources; the tar.gz as cmake
+# --install puts it; the LZH's MS-DOS headers, read back by two other tools;
+# NUBO.DOC as CP932 within 80 columns; each floppy image booted and mounted
+# as A: in the PC-98 emulator; the previewer zip unpacked and tested in
+# Chromium. With --again,
 # a second package build from a clone of the same commit must give the same
 # bytes for every file in dist/.
 set -euo pipefail
