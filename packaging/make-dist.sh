@@ -57,8 +57,16 @@ cp "$work/debian-build/nubo_${version}-${revision}_amd64.deb" "$work/debian-buil
 # ---- Linux: what cmake --install puts, as a tar.gz to unpack under a prefix ------
 tree=nubo-$version-linux-x86_64
 DESTDIR=$work/$tree cmake --install "$build" --prefix / >/dev/null
-strip --remove-section=.comment --remove-section=.note --strip-unneeded "$work/$tree/bin/nubo" "$work/$tree/bin/nubocheck"
+strip --remove-section=.comment --remove-section=.note --strip-unneeded "$work/$tree/bin/nubo"
 find "$work/$tree/share/man" -type f -name '*.1' -exec gzip -9n {} +
+# Its nubocheck carries libstdc++ and libgcc (NUBO_STATIC_CXX_RUNTIME): no
+# package names the C++ runtime it needs. The same flags as this build's.
+cache() { sed -n "s/^$1:STRING=//p" "$build/CMakeCache.txt"; }
+cmake -S "$src" -B "$build/tarball" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUBO_TESTS=OFF -DNUBO_STATIC_CXX_RUNTIME=ON \
+  -DCMAKE_CXX_FLAGS="$(cache CMAKE_CXX_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(cache CMAKE_EXE_LINKER_FLAGS)" >/dev/null
+cmake --build "$build/tarball" --target nubocheck
+strip --remove-section=.comment --remove-section=.note --strip-unneeded -o "$work/$tree/bin/nubocheck" \
+  "$build/tarball/src/check/nubocheck"
 stamp "$work/$tree"
 tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" --format=gnu -cf - "$tree" |
   gzip -9n >"$dist/$tree.tar.gz"

@@ -144,21 +144,38 @@ TEST(Binary, StaleFaketimeNamesInSharedMemory) {
 }
 
 // Ctrl-C does not stop NUBO during the run, while the commands it starts get
-// the signal dispositions NUBO found at start.
+// the signal dispositions and the mask NUBO found at start.
 TEST(Binary, BreakIsIgnoredByNuboButNotByItsCommands) {
     TempFolder folder;
     folder.write("NUBO.DAT",
                  "t\r\n-E\r\n-S kill -INT $PPID; kill -QUIT $PPID\r\n"
-                 "-S grep -E '^Sig(Ign|Cgt)' /proc/self/status > signals.txt\r\nECHO after\r\n\x1a");
+                 "-S grep -E '^Sig(Blk|Ign|Cgt)' /proc/self/status > signals.txt\r\nECHO after\r\n\x1a");
     auto run = runNubo(folder, {});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(folder.read("NUBO.BAT"), "\r\nECHO after\r\n");
     auto signals = folder.read("signals.txt");
     ASSERT_TRUE(signals);
+    auto maskOf = [&](const char* field) { return std::stoul(signals->substr(signals->find(field) + 7), nullptr, 16); };
     // SIGINT (2) and SIGQUIT (3) are bits 1 and 2 of the mask: not ignored.
-    std::string ignored = signals->substr(signals->find("SigIgn:") + 7);
-    unsigned long mask = std::stoul(ignored, nullptr, 16);
-    EXPECT_EQ(mask & 0x6ul, 0ul) << *signals;
+    EXPECT_EQ(maskOf("SigIgn:") & 0x6ul, 0ul) << *signals;
+    EXPECT_EQ(maskOf("SigBlk:"), 0ul) << *signals;
+}
+
+// A signal that would end NUBO but was ignored when it started (nohup) stays
+// ignored: the run goes on, and the commands find it ignored too.
+TEST(Binary, ASignalIgnoredAtStartEndsNothing) {
+    TempFolder folder;
+    folder.write("NUBO.DAT",
+                 "t\r\n-E\r\n-S kill -HUP $PPID; kill -USR1 $PPID\r\n"
+                 "-S grep '^SigIgn' /proc/self/status > signals.txt\r\nECHO after\r\n\x1a");
+    auto run = testing::runProcess(folder, {"/bin/sh", "-c", "trap '' HUP USR1; exec \"$0\"", NUBO_BINARY},
+                                   testing::cleanEnvironment({}), {});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(folder.read("NUBO.BAT"), "\r\nECHO after\r\n");
+    auto signals = folder.read("signals.txt");
+    ASSERT_TRUE(signals);
+    // SIGHUP (1) and SIGUSR1 (10) are bits 0 and 9.
+    EXPECT_EQ(std::stoul(signals->substr(7), nullptr, 16) & 0x201ul, 0x201ul) << *signals;
 }
 
 TEST(Binary, FoldersAndOtherNonFiles) {

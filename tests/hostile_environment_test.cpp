@@ -233,5 +233,31 @@ TEST(HostileEnvironment, AnotherUsersLinkInASharedFolder) {
     }
 }
 
+// TZ naming a FIFO, a device or a folder, absolute or under TZDIR: the zone
+// is taken as an unreadable one is (UTC), where the C library would wait for
+// a writer for ever, holding NUBO.BAT's lock meanwhile.
+TEST(HostileEnvironment, ATimeZoneThatIsNotAFile) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "t\r\n-E\r\nECHO x\r\n\x1a");
+    ASSERT_EQ(::mkfifo((folder / "zone").c_str(), 0600), 0);
+    struct Row {
+        std::string tz;
+        bool underTzdir;
+    } rows[] = {{":" + folder / "zone", false},
+                {folder / "zone", false},
+                {"zone", true},
+                {":/dev/null", false},
+                {folder.path(), false}};
+    for (const Row& row : rows) {
+        BinaryOptions options;
+        options.env["TZ"] = row.tz;
+        if (row.underTzdir) options.env["TZDIR"] = folder.path();
+        options.inChild = [] { ::alarm(20); };  // what waits for ever ends here
+        auto run = runNubo(folder, options);
+        EXPECT_EQ(run.exitCode, 0) << row.tz << "\n" << run.output;
+        EXPECT_EQ(folder.read("NUBO.BAT"), "\r\nECHO x\r\n") << row.tz;
+    }
+}
+
 }  // namespace
 }  // namespace nubo

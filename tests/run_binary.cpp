@@ -65,10 +65,12 @@ bool writeFile(const char* path, const std::string& text) {
     return written;
 }
 
-// In the child before anything else: a mount namespace of its own with an empty
-// /dev/shm, so that faketime's semaphore and segment, named after a process
-// id, neither meet a stale one of the machine's nor outlive the run (the
-// namespace and its tmpfs go with the last process in it). An unprivileged
+}  // namespace
+
+// A mount namespace of its own with an empty /dev/shm, so that faketime's
+// semaphore and segment, named after a process id, neither meet a stale one
+// of the machine's nor outlive the run (the namespace and its tmpfs go with
+// the last process in it). An unprivileged
 // user gets the namespace inside a user namespace that maps only itself;
 // where neither can be had, the machine's /dev/shm is used as before. Not for
 // Wine: the wineserver that its first child may start must see the folders the
@@ -86,8 +88,6 @@ void privateSharedMemory() {
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(124);
     if (::mount("tmpfs", "/dev/shm", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0) ::_exit(124);
 }
-
-}  // namespace
 
 const std::string& reachableCopy(const std::string& program) {
     static TempFolder folder;

@@ -106,6 +106,11 @@ private:
     std::optional<int> exitCode_;
 };
 
+// Called in a child before it starts the program: a /dev/shm of its own, so
+// that faketime's names, made of a process id, neither meet a stale one of
+// the machine's nor outlive the run (run_binary.cpp says how).
+void privateSharedMemory();
+
 // A copy of a program that any user may run, for asUser: the checkout may lie
 // under a folder that user cannot enter (root's home is 0700 on Debian).
 const std::string& reachableCopy(const std::string& program);

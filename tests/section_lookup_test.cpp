@@ -42,6 +42,12 @@ TEST(DateKeys, WeekOfTheMonth) {
         EXPECT_EQ(makeDateParts({2026, 1, static_cast<std::uint8_t>(row.day), 0}).week, row.week) << row.day;
 }
 
+std::string lines(const std::string& line, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += line;
+    return text;
+}
+
 TEST(FindSection, PositionBehindTheKey) {
     struct Row {
         std::string data;
@@ -68,6 +74,18 @@ TEST(FindSection, PositionBehindTheKey) {
         {"x\r\n-E1\r\n-E2\r\n", {2023, 4, 15, 6}, 6},  // the first of two wins
         {"x\r\n-EXIT\r\n", {2023, 4, 15, 6}, 6},
         {"x\r\n\x1a\r\n-E\r\n", {2023, 4, 15, 6}, 9},  // an end mark hides nothing
+        // dashes inside lines begin no key, and hide none after the line's end
+        {"x -E\r\n-E\r\n", {2023, 4, 15, 6}, 9},
+        {"x\r\nECHO --\r\n-E\r\n", {2023, 4, 15, 6}, 15},
+        {"x\r\nECHO -\r-\r\n-E\r\n", {2023, 4, 15, 6}, 16},  // a CR alone ends no line
+        {"x\r\nECHO -\r\n\r\n-E\r\n", {2023, 4, 15, 6}, 16},
+        {"x\r\nECHO -\r\n-D6\r\n-E\r\n", {2023, 4, 15, 6}, 15},
+        {"x\r\nECHO -E", {2023, 4, 15, 6}, 0},  // no line end after the dash
+        // many such lines: the same keys found
+        {"x\r\n" + lines("ECHO -\r\n", 16) + "-D6\r\n", {2023, 4, 15, 6}, 135},
+        {"x\r\n" + lines("ECHO -\r\n", 40) + "-MD0415\r\n-D6\r\n", {2023, 4, 15, 6}, 331},
+        {"x\r\n" + lines("- -\r\n", 20) + lines("ECHO -\r\n", 20) + "\n-E\r\n-D6", {2023, 4, 15, 6}, 272},
+        {"x\r\n" + lines("ECHO --\r\n", 30) + "\n-E\r\n\r-D6\r\n", {2023, 4, 15, 6}, 0},
     };
     for (const Row& row : rows) {
         fake::System system;

@@ -356,6 +356,24 @@ TEST(Terminal, ALateAnswerIsSwallowedAndNoQueryFollows) {
     EXPECT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart()));
 }
 
+// A signal that ends the run during the query, and the answer after it: the
+// answer is still read unseen before NUBO ends by the signal.
+TEST(Terminal, AnAnswerBehindAnEndingSignalIsSwallowed) {
+    TempFolder folder;
+    folder.write("NUBO.DAT", "x\r\n-E\r\nECHO one\r\n-S echo ran > ran.txt\r\n\x1a");
+    Terminal terminal(folder, {});
+    ASSERT_TRUE(terminal.waitFor(query));
+    ::usleep(20 * 1000);
+    ::kill(terminal.child(), SIGTERM);
+    ::usleep(40 * 1000);
+    terminal.type(answer(5, 1));
+    EXPECT_EQ(terminal.finish(), -SIGTERM);
+    EXPECT_EQ(terminal.inputLeft(), "");
+    EXPECT_EQ(terminal.output, query + texts::banner + cursorOn);
+    EXPECT_EQ(folder.read("NUBO.BAT"), "\r\nECHO one\r\n");
+    EXPECT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart()));
+}
+
 // On a window narrower than the 80 columns NUBO counts, the terminal wraps
 // where NUBO does not: NUBO places the cursor nowhere, so that the prompt
 // comes below the output, never over it.

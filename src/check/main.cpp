@@ -1,8 +1,10 @@
 // nubocheck: lint a NUBO data file, preview any day's run, show the year.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,12 @@
 
 int main(int argc, char** argv) {
     using namespace nubo::check;
+    // Every size nubocheck reads is bounded; memory the system will not give
+    // ends it with a word, not an abort (an exception may need memory too).
+    std::set_new_handler([] {
+        std::fputs("nubocheck: out of memory\n", stderr);
+        std::_Exit(2);
+    });
     holdStandardHandles();
     prepareTextOutput();
     std::vector<std::string> arguments = commandArguments(argc, argv);

@@ -1,5 +1,7 @@
 #include "report/run_error.h"
 
+#include <string_view>
+
 #include "console/console.h"
 #include "platform/run_end.h"
 
@@ -8,7 +10,7 @@ namespace {
 
 struct ErrorText {
     RunError code;
-    const char* text;  // Shift-JIS
+    std::string_view text;  // Shift-JIS; its length known when compiled, not counted at run time
 };
 
 // Each text as the system has always shown it.
@@ -107,12 +109,6 @@ constexpr char moduleName[] = "NUBO102 ";
 bool raised = false;
 RaisedError last{0, {0, 0}};
 
-std::size_t textLength(const char* text) {
-    std::size_t n = 0;
-    while (text[n] != 0) ++n;
-    return n;
-}
-
 void writeHex4(std::uint16_t value) {
     constexpr char digits[] = "0123456789ABCDEF";
     std::uint8_t text[4];
@@ -156,7 +152,8 @@ RunError runErrorForFault(platform::Fault fault, FileRole role, FileStep step) {
 
 Bytes runErrorText(RunError code) {
     for (const ErrorText& entry : errorTexts)
-        if (entry.code == code) return Bytes(reinterpret_cast<const std::uint8_t*>(entry.text), textLength(entry.text));
+        if (entry.code == code)
+            return Bytes(reinterpret_cast<const std::uint8_t*>(entry.text.data()), entry.text.size());
     return bytesOf(undefinedText);
 }
 

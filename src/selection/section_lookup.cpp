@@ -20,16 +20,39 @@ std::string_view asChars(const SelectionBuffer& buffer) {
 // Every search text begins with CR LF and a dash: a key line's first byte.
 constexpr std::size_t keyLead = 3;
 
-// The index of the CR of the next CR LF "-" whose CR is at or after from, or
-// npos. Dashes are far rarer than line ends, so the scan looks for them and
-// then checks the two bytes before it.
-std::size_t nextKeyLine(std::string_view chars, std::size_t from) {
-    for (std::size_t dash = chars.find('-', from + 2); dash != std::string_view::npos;
-         dash = chars.find('-', dash + 1)) {
-        if (chars[dash - 1] == '\n' && chars[dash - 2] == '\r') return dash - 2;
+// The key lines of the buffer in turn: the CR of each CR LF "-". Dashes are
+// far rarer than line ends in most files, so the scan looks for them and
+// checks the two bytes before each; a dash inside a line begins no key, nor
+// does any later one of its line, so the scan goes on after the line's end.
+// Where such dashes are many (lines of "-----"), it looks at each line's
+// start instead: one search a line rather than two.
+class KeyLines {
+public:
+    explicit KeyLines(std::string_view chars) : chars_(chars) {}
+
+    // The index of the CR of the next key line whose CR is at or after from,
+    // or npos.
+    std::size_t next(std::size_t from) {
+        constexpr std::size_t none = std::string_view::npos;
+        if (innerDashes_ < manyInnerDashes) {
+            for (std::size_t dash = chars_.find('-', from + 2);; dash = chars_.find('-', from + 2)) {
+                if (dash == none) return none;
+                if (chars_[dash - 1] == '\n' && chars_[dash - 2] == '\r') return dash - 2;
+                from = chars_.find('\r', dash + 1);
+                if (from == none) return none;
+                if (++innerDashes_ == manyInnerDashes) break;
+            }
+        }
+        for (std::size_t feed = chars_.find('\n', from + 1); feed != none; feed = chars_.find('\n', feed + 1))
+            if (feed + 1 < chars_.size() && chars_[feed + 1] == '-' && chars_[feed - 1] == '\r') return feed - 1;
+        return none;
     }
-    return std::string_view::npos;
-}
+
+private:
+    static constexpr int manyInnerDashes = 16;
+    std::string_view chars_;
+    int innerDashes_ = 0;
+};
 
 // Whether text lies at at, wholly inside the buffer. The first skip bytes are
 // known to match already.
@@ -84,7 +107,8 @@ SearchText searchTextFor(SectionKind kind, const DateParts& date) {
 
 std::int32_t findFirst(const SelectionBuffer& buffer, const SearchText& text) {
     std::string_view chars = asChars(buffer);
-    for (std::size_t at = nextKeyLine(chars, 0); at != std::string_view::npos; at = nextKeyLine(chars, at + 1)) {
+    KeyLines keyLines(chars);
+    for (std::size_t at = keyLines.next(0); at != std::string_view::npos; at = keyLines.next(at + 1)) {
         if (at + text.size > chars.size()) return 0;
         if (matchesAt(buffer, at, text.view(), keyLead)) return static_cast<std::int32_t>(at + 1);
     }
@@ -106,7 +130,8 @@ std::int32_t findSection(const SelectionBuffer& buffer) {
     // One pass over the buffer finds the first line of each key; the order of
     // the keys, not of the lines, decides which one wins.
     std::string_view chars = asChars(buffer);
-    for (std::size_t at = nextKeyLine(chars, 0); at != std::string_view::npos; at = nextKeyLine(chars, at + 1)) {
+    KeyLines keyLines(chars);
+    for (std::size_t at = keyLines.next(0); at != std::string_view::npos; at = keyLines.next(at + 1)) {
         // Every key has a byte after its dash; a dash at the buffer's last
         // byte, and any later one, cannot begin a key.
         if (at + keyLead >= chars.size()) break;

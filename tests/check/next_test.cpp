@@ -95,6 +95,18 @@ TEST(Next, MistakesAgreeOverA400YearCycle) {
             .value());
 }
 
+// Lines of dashes, every kind of key, and keys that reach the last bytes of
+// the buffer, where a search text no longer fits.
+TEST(Next, DashLinesAndKeysAtTheBufferEndAgree) {
+    std::string data = "t\r\n-MW1216\r\nECHO -----\r\n";
+    for (int i = 0; i < 40; ++i)
+        data += "ECHO --- " + std::to_string(i) + "\r\n-MD12" + std::to_string(10 + i % 20) + "\r\n";
+    data += "-D3\r\nECHO -\r\n-E\r\n";
+    data += std::string(10240 - data.size() - 12, 'x') + "\r\n-D1\r\n-MD1225";
+    ASSERT_EQ(data.size(), 10240u + 2);
+    expectNextAgrees(data);
+}
+
 TEST(Next, WhyAKeyNeverWins) {
     const std::string data =
         "t\r\n-MD0230\r\n-MD1301\r\n-MW0161\r\n-MW0117\r\n-D9\r\n-D1\r\na\r\n-D1\r\nb\r\n-MD0229\r\n-A\r\n"

@@ -12,6 +12,7 @@
 #include "pseudo_terminal.h"
 #include "run_binary.h"
 #include "run_nubocheck.h"
+#include "texts.h"
 
 namespace nubo::check {
 namespace {
@@ -372,6 +373,39 @@ TEST(Edit, AsksOnTheTerminal) {
     EXPECT_NE(edit.output.find("NUBO.DAT:5:1: error: "), std::string::npos) << edit.output;
     EXPECT_NE(edit.output.find("nubocheck: NUBO.DAT written"), std::string::npos) << edit.output;
     EXPECT_EQ(folder.read("NUBO.DAT"), "t\r\n-D1\r\nx\r\n\x1a\r\n-E\r\ny\r\n");
+}
+
+// A file whose size the system gives as 0 though it holds bytes (/proc's):
+// nubo reads it as too short to hold a section, and days, next and year say
+// so too, as for an empty file.
+TEST(Tools, AFileOfSizeZeroThatHoldsBytesIsTooShort) {
+    TempFolder folder;
+    folder.write("empty", "");
+    for (std::string command : {"days 2026-12-21 2026-12-22", "next", "year 2026"}) {
+        BinaryRun proc = run(folder, command + " /proc/version");
+        BinaryRun empty = run(folder, command + " empty");
+        EXPECT_EQ(proc.exitCode, empty.exitCode) << command;
+        std::string expected = empty.output;
+        for (std::size_t at; (at = expected.find("empty:")) != std::string::npos;)
+            expected.replace(at, 6, "/proc/version:");
+        EXPECT_EQ(proc.output, expected) << command;
+    }
+    std::filesystem::create_symlink("/proc/version", folder / "NUBO.DAT");
+    EXPECT_EQ(testing::runNubo(folder, {}).output, texts::banner + texts::invalid);
+}
+
+// year --html names the file in a page declared UTF-8: the name comes as
+// valid UTF-8 that shows every byte, whatever bytes the system gave.
+TEST(Year, HtmlShowsAnyFileNameAsValidUtf8) {
+    TempFolder folder;
+    const std::string name = "N\x1b\x07\xff\xc2\x85\xc3\xa9<.DAT";
+    folder.write(name, example);
+    BinaryRun r = runNubocheck(folder, {"year", "--html", "2026", name});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("<title>N\xe2\x90\x9b\xe2\x90\x87\\xFF\\xC2\\x85\xc3\xa9&lt;.DAT in 2026</title>"),
+              std::string::npos)
+        << r.output.substr(0, 400);
+    EXPECT_EQ(r.output.find_first_of("\x1b\x07\xff"), std::string::npos);
 }
 
 // The program of that name on PATH.

@@ -7,13 +7,15 @@ output. The commands of one block run one after another in a fresh folder that
 holds a copy of examples/, with the built nubo and nubocheck first on PATH,
 HOME in that folder, TZ=UTC and the date of
     <!-- samples: date=YYYY-MM-DD -->
-on a line before the block (else 2026-12-21), set by faketime. Standard output
+on a line before the block (else 2026-12-21), set by faketime, which runs
+with a /dev/shm of its own (--private-shm PROGRAM, the tests' nubo_private_shm),
+so that a stale faketime name of the machine's cannot fail it. Standard output
 and standard error are taken together and shown as a UTF-8 terminal would show
 them: Shift-JIS bytes as characters, CR LF as a line end, and without the
 blanks at a line's end (which Markdown does not keep). Blocks without "$ "
 are not run.
 
-    samples.py --bin DIR... --examples DIR FILE.md...
+    samples.py --bin DIR... --examples DIR [--private-shm PROGRAM] FILE.md...
 """
 import argparse
 import difflib
@@ -85,7 +87,7 @@ def shown(data):
     return "\n".join(line.rstrip(" ") for line in text.replace("\r\n", "\n").split("\n")).rstrip("\n")
 
 
-def run_block(pairs, date, bins, examples):
+def run_block(pairs, date, bins, examples, wrapper):
     """Returns the differences between the block's samples and the real output."""
     failures = []
     with tempfile.TemporaryDirectory() as folder:
@@ -104,7 +106,7 @@ def run_block(pairs, date, bins, examples):
         for command, expected in pairs:
             script = 'cd "$1" || exit; eval "$2"; status=$?; pwd > "$3"; exit $status'
             result = subprocess.run(
-                ["faketime", date + " 09:00:00", "/bin/sh", "-c", script, "sh", cwd, command, cwd_file],
+                wrapper + ["faketime", date + " 09:00:00", "/bin/sh", "-c", script, "sh", cwd, command, cwd_file],
                 env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
                 timeout=60)
             if os.path.exists(cwd_file):
@@ -121,6 +123,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", action="append", required=True)
     parser.add_argument("--examples", required=True)
+    parser.add_argument("--private-shm")
     parser.add_argument("files", nargs="+")
     args = parser.parse_args()
     bins = [os.path.abspath(b) for b in args.bin]
@@ -131,7 +134,8 @@ def main():
             if not pairs:
                 continue
             checked += len(pairs)
-            for failure in run_block(pairs, date, bins, args.examples):
+            wrapper = [args.private_shm] if args.private_shm else []
+            for failure in run_block(pairs, date, bins, args.examples, wrapper):
                 failed += 1
                 print(f"{path}:{line}: the sample differs from the real output\n{failure}\n")
     print(f"{checked - failed} passed, {failed} failed")

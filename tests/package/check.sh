@@ -50,7 +50,7 @@ for f in bash-completion/completions/nubocheck zsh/vendor-completions/_nubocheck
 done
 [ "$(readelf -S "$tmp/deb/usr/bin/nubocheck" | grep -c '\.debug_')" = 0 ] || fail "the .deb's nubocheck is not stripped"
 
-echo "-- the tar.gz holds what cmake --install puts, stripped, needing nothing newer than README names"
+echo "-- the tar.gz holds what cmake --install puts, stripped, its nubocheck static C++, needing only glibc"
 tar -C "$tmp" -xzf "$dist/nubo-1.02-linux-x86_64.tar.gz"
 tree=$tmp/nubo-1.02-linux-x86_64
 DESTDIR=$tmp/installed cmake --install "$build" --prefix / >/dev/null
@@ -67,6 +67,9 @@ for program in "$tree"/bin/*; do
   [ "$(printf '%s\n%s\n' "$newest" "$glibc" | sort -V | tail -n 1)" = "$glibc" ] ||
     fail "$(basename "$program") needs glibc $newest, README says $glibc"
 done
+# Its nubocheck carries the C++ runtime, where the .deb's leaves it to Debian.
+readelf -d "$tmp/deb/usr/bin/nubocheck" | grep -q 'NEEDED.*libstdc++' || fail "the .deb's nubocheck does not link libstdc++"
+"$tree/bin/nubocheck" lint "$run/NUBO.DAT"
 
 echo "-- the zip: its READMEs, version resources; under Wine nubo.exe, nubocheck.exe and nubo-logon.cmd on the example"
 unzip -q "$dist/nubo-1.02-win64.zip" -d "$tmp/win"

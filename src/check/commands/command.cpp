@@ -31,6 +31,8 @@ std::vector<std::string> OptionReader::operands() const { return {argv_ + ::opti
 std::string readExistingData(const std::string& name) {
     DataRead read = readOrExit(name);
     if (read.state != DataState::read) missingFile(name, read);
+    // nubo reads a file whose size the system gives as under 3 bytes (/proc's) as one too short to hold a section.
+    if (read.statSize < 3) read.bytes.clear();
     return std::move(read.bytes);
 }
 

@@ -64,10 +64,15 @@ int runConvert(int argc, char** argv) {
         std::cout << result.bytes << std::flush;
         return std::cout ? (wrong ? 1 : 0) : 2;
     }
-    if (!replaceFile(out, result.bytes, error)) {
-        std::cerr << "nubocheck: " << out << ": " << error << "\n";
+    Replacement done = replaceFile(out, result.bytes);
+    if (done.outcome != Replaced::written) {
+        std::cerr << "nubocheck: " << out << ": " << done.error << "\n";
         return 2;
     }
+    if (done.names > 1)
+        std::cerr << "nubocheck: " << out << " is a new file now: the " << done.names - 1
+                  << (done.names == 2 ? " other name" : " other names")
+                  << " of the old one (hard links) keep the old text\n";
     return wrong ? 1 : 0;
 }
 

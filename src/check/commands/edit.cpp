@@ -22,7 +22,7 @@ Answer ask(bool mayWrite) {
                                : "(e)dit again or (q)uit without writing? [e] ")
                   << std::flush;
         std::string reply;
-        if (!std::getline(std::cin, reply)) {
+        if (!readAnswer(reply)) {
             std::cerr << "\n";
             return Answer::giveUp;
         }
@@ -30,6 +30,38 @@ Answer ask(bool mayWrite) {
         if (mayWrite && (reply == "w" || reply == "W")) return Answer::write;
         if (reply == "q" || reply == "Q") return Answer::giveUp;
     }
+}
+
+// Someone else changed the file while it was being edited: written over only when the user at the terminal says so.
+bool writeOverChange(const std::string& name) {
+    std::cerr << "nubocheck: " << name << " was changed by someone else while you edited it\n";
+    if (!isTerminal(0)) return false;
+    for (;;) {
+        std::cerr << "(w)rite over their change or (q)uit without writing? [q] " << std::flush;
+        std::string reply;
+        if (!readAnswer(reply)) {
+            std::cerr << "\n";
+            return false;
+        }
+        if (reply == "w" || reply == "W") return true;
+        if (reply.empty() || reply == "q" || reply == "Q") return false;
+    }
+}
+
+// An ending signal came: the edited copy is kept and named when it holds
+// anything the data file does not, else removed; then nubocheck ends by it.
+void endIfSignalled(PrivateCopy& copy, const std::string& unchanged) {
+    int signal = endingSignal();
+    if (signal == 0) return;
+    std::string error;
+    std::optional<std::string> text = copy.path().empty() ? std::nullopt : readWholeFile(copy.path(), error);
+    if (text && *text != unchanged) {
+        copy.keep();
+        std::cerr << "nubocheck: ended by signal " << signal << "; your text is kept in " << copy.path() << "\n";
+    } else {
+        copy.remove();
+    }
+    endBySignal(signal);
 }
 
 }  // namespace
@@ -44,6 +76,11 @@ int runEdit(int argc, char** argv) {
     std::string name = operands.empty() ? "NUBO.DAT" : operands.front();
 
     std::string error;
+    // What may not be replaced is refused before anyone edits it for nothing.
+    if (!mayReplace(name, error)) {
+        std::cerr << "nubocheck: " << name << ": " << error << "\n";
+        return 2;
+    }
     std::optional<std::string> data = readWholeFile(name, error);
     if (!data && error != "no such file") {
         std::cerr << "nubocheck: " << name << ": " << error << "\n";
@@ -61,6 +98,7 @@ int runEdit(int argc, char** argv) {
         std::cerr << "nubocheck: edit needs a terminal (--no-terminal edits without one)\n";
         return 2;
     }
+    holdEndingSignals();
     PrivateCopy copy(name);
     if (!copy.made() || !copy.write(shown.bytes)) {
         std::cerr << "nubocheck: cannot make a private copy to edit: " << copy.why() << "\n";
@@ -69,7 +107,9 @@ int runEdit(int argc, char** argv) {
     bool bareEnd = data && data->ends_with("\r\n\x1a");
     std::string editor = editorCommand();
     for (;;) {
-        if (std::string failed = runEditor(editor, copy.path()); !failed.empty()) {
+        std::string failed = runEditor(editor, copy.path());
+        endIfSignalled(copy, shown.bytes);
+        if (!failed.empty()) {
             std::cerr << "nubocheck: the editor (" << editor << ") failed: " << failed << "\n"
                       << "nubocheck: " << name << " is left as it is\n";
             return 1;
@@ -103,17 +143,29 @@ int runEdit(int argc, char** argv) {
             }
             if (wrong) answer = ask(true);
         }
+        endIfSignalled(copy, shown.bytes);
         if (answer == Answer::giveUp) {
             std::cerr << "nubocheck: " << name << " is left as it is\n";
             return 1;
         }
         if (answer == Answer::editAgain) continue;
-        if (!replaceFile(name, written.bytes, error)) {
+        Replacement done = replaceFile(name, written.bytes, &data);
+        if (done.outcome == Replaced::changed && writeOverChange(name)) done = replaceFile(name, written.bytes);
+        if (done.outcome != Replaced::written) {
             copy.keep();
-            std::cerr << "nubocheck: " << name << ": " << error << "; your text is kept in " << copy.path() << "\n";
+            std::cerr << "nubocheck: " << name << (done.outcome == Replaced::changed ? " is left as it is" : ": ")
+                      << done.error << "; your text is kept in " << copy.path() << "\n";
             return 2;
         }
         std::cerr << "nubocheck: " << name << " written\n";
+        if (done.names > 1)
+            std::cerr << "nubocheck: " << name << " is a new file now: the " << done.names - 1
+                      << (done.names == 2 ? " other name" : " other names")
+                      << " of the old one (hard links) keep the old text\n";
+        if (int signal = endingSignal(); signal != 0) {
+            copy.remove();
+            endBySignal(signal);
+        }
         return 0;
     }
 }

@@ -48,34 +48,51 @@ void Linter::chooseDays() {
     // A day whose month-day and month-week keys are both absent is decided
     // by its weekday alone: the core's lookup is asked once per weekday for
     // those days, and for every other day on its own.
-    std::set<std::string> present;
+    std::vector<std::string_view> present;
     for (const KeyLine& key : file_.keys())
-        if (key.findable) present.insert(key.key);
+        if (key.findable) present.push_back(key.key);
+    std::sort(present.begin(), present.end());
+    auto isPresent = [&](SectionKind kind, const platform::Today& today) {
+        SearchText search = searchTextFor(kind, makeDateParts(today));
+        Bytes text = search.view().subspan(2);  // without the CR LF
+        return std::binary_search(present.begin(), present.end(),
+                                  std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    };
+    // Each month-day key depends on the day alone, each month-week key on
+    // the week and the weekday: asked once each, not for every day.
+    bool monthWeekPresent[13][6][7] = {};
+    for (int month = 1; month <= 12; ++month)
+        for (int week = 1; week <= 5; ++week)
+            for (int weekday = 0; weekday < 7; ++weekday)
+                monthWeekPresent[month][week][weekday] =
+                    isPresent(SectionKind::monthWeek, platform::Today{2000, static_cast<std::uint8_t>(month),
+                                                                      static_cast<std::uint8_t>(week * 7 - 6),
+                                                                      static_cast<std::uint8_t>(weekday)});
     std::int32_t byWeekday[7];
+    std::vector<Day>* daysByWeekday[7] = {};  // the winner's days of byWeekday
     bool asked[7] = {false, false, false, false, false, false, false};
     for (int month = 1; month <= 12; ++month)
-        for (int day = 1; day <= daysInMonth(2000, month); ++day)
+        for (int day = 1; day <= daysInMonth(2000, month); ++day) {
+            bool monthDayPresent =
+                isPresent(SectionKind::monthDay,
+                          platform::Today{2000, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day), 0});
             for (int weekday = 0; weekday < 7; ++weekday) {
                 platform::Today today{2000, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day),
                                       static_cast<std::uint8_t>(weekday)};
-                DateParts date = makeDateParts(today);
-                auto keyOf = [&](SectionKind kind) {
-                    SearchText search = searchTextFor(kind, date);
-                    Bytes text = search.view().subspan(2);  // without the CR LF
-                    return std::string(text.begin(), text.end());
-                };
-                bool ownKeys =
-                    present.count(keyOf(SectionKind::monthDay)) || present.count(keyOf(SectionKind::monthWeek));
-                std::int32_t start;
+                bool ownKeys = monthDayPresent || monthWeekPresent[month][(day - 1) / 7 + 1][weekday];
                 if (ownKeys) {
-                    start = lookUp(buffer, today, false);
-                } else {
-                    if (!asked[weekday]) byWeekday[weekday] = lookUp(buffer, today, false);
-                    asked[weekday] = true;
-                    start = byWeekday[weekday];
+                    std::int32_t start = lookUp(buffer, today, false);
+                    if (start != 0) chosen_[start].push_back(Day{month, day, weekday});
+                    continue;
                 }
-                if (start != 0) chosen_[start].push_back(Day{month, day, weekday});
+                if (!asked[weekday]) {
+                    byWeekday[weekday] = lookUp(buffer, today, false);
+                    if (byWeekday[weekday] != 0) daysByWeekday[weekday] = &chosen_[byWeekday[weekday]];
+                    asked[weekday] = true;
+                }
+                if (daysByWeekday[weekday] != nullptr) daysByWeekday[weekday]->push_back(Day{month, day, weekday});
             }
+        }
     std::int32_t alternate = lookUp(buffer, platform::Today{2000, 1, 1, 6}, true);
     if (alternate != 0) chosen_[alternate];
 }

@@ -64,8 +64,21 @@ Date nextDay(const Date& date) {
 
 std::int32_t Winners::startOn(const Date& date) {
     std::int32_t& start = starts_[static_cast<std::size_t>((date.month * 32 + date.day) * 7 + weekdayOf(date))];
-    if (start < 0) start = lookUp(file_.buffer(), todayFor(date), grph_);
+    if (start < 0) start = grph_ ? lookUp(file_.buffer(), todayFor(date), true) : byDateKeys(date);
     return start;
+}
+
+// As findSection chooses: the first of the day's keys, in their order, that
+// begins a key line; the position after that key.
+std::int32_t Winners::byDateKeys(const Date& date) {
+    DateParts parts = makeDateParts(todayFor(date));
+    for (SectionKind kind : dateKeyOrder) {
+        SearchText text = searchTextFor(kind, parts);
+        auto [first, fresh] = firstLines_.try_emplace(std::string(text.bytes, text.bytes + text.size), 0);
+        if (fresh) first->second = findFirst(file_.buffer(), text);
+        if (first->second != 0) return first->second + text.size;
+    }
+    return 0;
 }
 
 const Walk& Winners::walkFrom(std::int32_t start) {

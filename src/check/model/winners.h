@@ -1,5 +1,5 @@
-// Which section wins each day, through the core's own lookup, for next, days
-// and their tests.
+// Which section wins each day, through the core's own key search, for next,
+// days and their tests.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,8 @@ namespace nubo::check {
 Date nextDay(const Date& date);
 
 // The lookup reads only the month, the day and the weekday (and GRPH), so its
-// results are kept by those.
+// results are kept by those; and the first line of each date key is searched
+// once, not once for each day that names it.
 class Winners {
 public:
     Winners(const DataFile& file, bool grph) : file_(file), grph_(grph), starts_(13 * 32 * 7, -1) {}
@@ -27,10 +28,13 @@ public:
     bool grph() const { return grph_; }
 
 private:
+    std::int32_t byDateKeys(const Date& date);
+
     const DataFile& file_;
     bool grph_;
     std::vector<std::int32_t> starts_;  // by month, day and weekday; -1 not yet looked up
     std::map<std::int32_t, Walk> walks_;
+    std::map<std::string, std::int32_t> firstLines_;  // by search text: findFirst's answer
 };
 
 // The first non-empty line the section writes to NUBO.BAT (or runs, as "-S..."), else empty.

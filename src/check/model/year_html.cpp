@@ -20,6 +20,51 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
+// A file name as the system gave it, as valid UTF-8 that shows every byte:
+// a control character as its picture (U+2400 on), a byte that is not part of
+// a valid UTF-8 character (or one of the invisible C1 controls) as \xNN.
+std::string visibleName(std::string_view name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size();) {
+        auto byte = static_cast<unsigned char>(name[i]);
+        if (byte < 0x20 || byte == 0x7f) {
+            unsigned picture = byte == 0x7f ? 0x2421 : 0x2400 + byte;
+            out += static_cast<char>(0xe0 | picture >> 12);
+            out += static_cast<char>(0x80 | ((picture >> 6) & 0x3f));
+            out += static_cast<char>(0x80 | (picture & 0x3f));
+            ++i;
+            continue;
+        }
+        std::size_t length = byte < 0x80             ? 1
+                             : (byte & 0xe0) == 0xc0 ? 2
+                             : (byte & 0xf0) == 0xe0 ? 3
+                             : (byte & 0xf8) == 0xf0 ? 4
+                                                     : 0;
+        bool valid = length > 0 && i + length <= name.size();
+        unsigned code = length == 1 ? byte : length == 2 ? byte & 0x1f : length == 3 ? byte & 0x0f : byte & 0x07;
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            auto next = static_cast<unsigned char>(name[i + k]);
+            valid = (next & 0xc0) == 0x80;
+            code = code << 6 | (next & 0x3f);
+        }
+        // Overlong forms, surrogates, past U+10FFFF, and C1 controls are not shown as characters.
+        static const unsigned least[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && code >= least[length] && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff) &&
+                (code < 0x80 || code > 0x9f);
+        if (!valid) {
+            static const char hex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+            ++i;
+            continue;
+        }
+        out.append(name.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
 // Colours that stay apart in print and for the common colour blindnesses;
 // the letter in each cell says the same without colour.
 constexpr char style[] = R"(.nubo-year{font-family:system-ui,sans-serif;color:#111;max-width:60rem}
@@ -104,7 +149,7 @@ std::string legend(const YearDays& days) {
 
 std::string yearHtml(std::string_view bytes, int year, const std::string& fileName) {
     YearDays days(bytes, year);
-    std::string title = escaped(fileName) + " in " + std::to_string(year);
+    std::string title = escaped(visibleName(fileName)) + " in " + std::to_string(year);
     std::string out =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +

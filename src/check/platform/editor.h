@@ -15,6 +15,21 @@ std::string editorCommand();
 // the interrupt key meanwhile; the editor does not.
 std::string runEditor(const std::string& command, const std::string& file);
 
+// From here on a signal that would end nubocheck (hang-up, interrupt, quit,
+// termination, a broken pipe, SIGUSR1, SIGUSR2, an alarm) and that it found
+// at its default is held as a request to end: an editor that runs gets it too,
+// a question being read ends, and the caller ends when it has tidied up.
+void holdEndingSignals();
+// The signal that asked nubocheck to end, or 0.
+int endingSignal();
+// Ends nubocheck as that signal would have, with its default action.
+[[noreturn]] void endBySignal(int signal);
+
+// A line of standard input without its line end, read a byte at a time so
+// that nothing behind it is taken; false at the input's end, on an error or
+// when an ending signal came.
+bool readAnswer(std::string& line);
+
 // A private folder with the copy to edit in it; both go when it does, unless kept.
 class PrivateCopy {
 public:
@@ -26,6 +41,8 @@ public:
 
     bool made() const { return !folder_.empty(); }
     void keep() { kept_ = true; }
+    // The copy and its folder gone now.
+    void remove();
     const std::string& path() const { return path_; }
     // The copy written anew, readable by its owner alone; false with why() when it fails.
     bool write(const std::string& text);

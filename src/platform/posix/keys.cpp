@@ -3,8 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
-#include <string.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <climits>
@@ -40,27 +40,39 @@ std::optional<bool> altOnDevice(int fd) {
 
 std::optional<bool> altOnKeyboards(const char* folder) {
 #ifdef __linux__
-    // open first: most machines without keyboards have no such folder, and a
-    // failed open is cheaper than a failed opendir.
+    // open first: most machines without keyboards have no such folder. The
+    // entries are read by the kernel's own call and opened by their paths:
+    // the C library's directory functions would cost their bindings at every
+    // start.
     int folderFd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) return std::nullopt;
-    DIR* devices = ::fdopendir(folderFd);
-    if (devices == nullptr) {
-        ::close(folderFd);
-        return std::nullopt;
+    char path[PATH_MAX];
+    std::size_t folderSize = 0;
+    while (folder[folderSize] != 0 && folderSize < sizeof path - 1) {
+        path[folderSize] = folder[folderSize];
+        ++folderSize;
     }
+    path[folderSize++] = '/';
     std::optional<bool> found;
-    while (const struct dirent* entry = ::readdir(devices)) {
-        if (::strncmp(entry->d_name, "event", 5) != 0) continue;
-        int fd = ::openat(::dirfd(devices), entry->d_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) continue;
-        std::optional<bool> alt = altOnDevice(fd);
-        ::close(fd);
-        if (!alt) continue;
-        found = *alt;
-        if (*alt) break;
+    alignas(dirent64) char entries[4096];
+    long size;
+    while (!(found && *found) && (size = ::syscall(SYS_getdents64, folderFd, entries, sizeof entries)) > 0) {
+        for (long at = 0; at < size && !(found && *found);) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] != 'e' || name[1] != 'v' || name[2] != 'e' || name[3] != 'n' || name[4] != 't') continue;
+            std::size_t used = folderSize;
+            for (; *name != 0 && used < sizeof path - 1; ++name) path[used++] = *name;
+            path[used] = 0;
+            int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+            if (fd < 0) continue;
+            std::optional<bool> alt = altOnDevice(fd);
+            ::close(fd);
+            if (alt) found = *alt;
+        }
     }
-    ::closedir(devices);
+    ::close(folderFd);
     return found;
 #else
     (void)folder;
@@ -81,7 +93,7 @@ std::optional<bool> altOnVirtualConsole(int fd) {
 
 bool grphHeld() {
     const char* grph = ::getenv("NUBO_GRPH");
-    if (grph != nullptr && ::strcmp(grph, "1") == 0) return true;
+    if (grph != nullptr && grph[0] == '1' && grph[1] == 0) return true;
     if (altOnKeyboards("/dev/input").value_or(false)) return true;
     for (int fd : {STDIN_FILENO, STDOUT_FILENO})
         if (std::optional<bool> alt = altOnVirtualConsole(fd)) return *alt;

@@ -3,12 +3,13 @@
 // Stand-ins for the DOS services: files are plain files of the current
 // directory; today is the local date; GRPH is Alt (keys.cpp); the
 // command interpreter is COMSPEC (exact name) or /bin/sh, started with
-// posix_spawn; Ctrl-C and Ctrl-\ are ignored by NUBO itself for the run, and
-// a signal that would end it ends the run between two lines
-// (signals.cpp); the console is the terminal (terminal.cpp); the
-// system's error numbers become fault kinds in one table (faults.cpp).
+// posix_spawn; Ctrl-C and Ctrl-\ are passed over by NUBO itself for the run,
+// and a signal that would end it ends the run between two lines
+// (signals.cpp); the console is the terminal (terminal.cpp); the system's
+// error numbers become fault kinds in one table (faults.cpp).
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -33,8 +34,6 @@
 #include "platform/posix/zone_file.h"
 #include "platform/run_end.h"
 
-extern char** environ;
-
 namespace nubo::platform {
 namespace {
 
@@ -45,17 +44,19 @@ constexpr std::size_t commandLimit = 128;
 
 int argumentCount;
 char** arguments;
+char** environment;
 
-// The signals that NUBO ignores for the run, and how it found them. With
-// SIGXFSZ ignored, a write past the file size limit fails as a full disk.
-constexpr int takenSignals[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ};
-constexpr int takenCount = sizeof takenSignals / sizeof takenSignals[0];
-struct sigaction foundActions[takenCount];
-bool signalsTaken;
+// The file opened for reading, and its size when it was opened: its length
+// is asked right after, and one fstat answers both.
+int readingFd = -1;
+off_t readingSize;
 
 bool isPlainFile(int fd) {
     struct stat st;
-    return statOf(fd, st) == 0 && S_ISREG(st.st_mode);
+    if (statOf(fd, st) != 0 || !S_ISREG(st.st_mode)) return false;
+    readingFd = fd;
+    readingSize = st.st_size;
+    return true;
 }
 
 // In a folder that anyone may write to and only owners delete from (/tmp), a
@@ -64,7 +65,8 @@ bool isPlainFile(int fd) {
 // the file that NUBO writes. Those two links cannot be swapped meanwhile.
 bool mayFollowLink(const char* name) {
     struct stat link, folder;
-    if (::lstat(name, &link) != 0 || ::stat(".", &folder) != 0) return false;
+    if (::fstatat(AT_FDCWD, name, &link, AT_SYMLINK_NOFOLLOW) != 0 || ::fstatat(AT_FDCWD, ".", &folder, 0) != 0)
+        return false;
     bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
     return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
@@ -82,13 +84,12 @@ bool mayFollowLink(const char* name) {
 StartStatus startUp() {
     // A closed standard descriptor is opened on /dev/null, so that neither
     // NUBO.DAT nor NUBO.BAT takes its number and the banner goes there.
+    // One poll asks for all three: a closed one is reported invalid.
+    pollfd standard[3] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+    if (::poll(standard, 3, 0) < 0) ::_exit(255);
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
-        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF && ::open("/dev/null", O_RDWR) != fd) ::_exit(255);
-    struct sigaction ignore {};  // value-initialised: no flags, an empty mask
-    ignore.sa_handler = SIG_IGN;
-    for (int i = 0; i < takenCount; ++i) ::sigaction(takenSignals[i], &ignore, &foundActions[i]);
-    signalsTaken = true;
-    signals::catchEnding();
+        if ((standard[fd].revents & POLLNVAL) != 0 && ::open("/dev/null", O_RDWR) != fd) ::_exit(255);
+    signals::holdEnding();
     terminal::setUp();
     return StartStatus::ok;
 }
@@ -96,9 +97,6 @@ StartStatus startUp() {
 void giveBack() {
     terminal::settle();
     terminal::flush();
-    if (!signalsTaken) return;
-    for (int i = 0; i < takenCount; ++i) ::sigaction(takenSignals[i], &foundActions[i], nullptr);
-    signalsTaken = false;
 }
 
 void exitProcess(std::uint8_t code) {
@@ -128,10 +126,11 @@ Today readToday() {
     struct timespec clock {};
     ::clock_gettime(CLOCK_REALTIME, &clock);
     time_t now = clock.tv_sec;
-    // Without TZ the zone is /etc/localtime's, read cheaply where that is
-    // plain (zone_file.h); localtime_r answers everything else.
+    // The zone's file (TZ's, else /etc/localtime) read cheaply where that is
+    // plain, and never a FIFO or a device (zone_file.h); localtime_r answers
+    // everything else.
     Today today{};
-    if (::getenv("TZ") == nullptr && dateFromZoneFile("/etc/localtime", now, today)) return today;
+    if (zoneDate(::getenv("TZ"), now, today) != ZoneDate::askLibrary) return today;
     struct tm local {};
     ::localtime_r(&now, &local);
     return Today{static_cast<std::uint16_t>(local.tm_year + 1900), static_cast<std::uint8_t>(local.tm_mon + 1),
@@ -204,9 +203,14 @@ OpenResult openForWriting(const char* name) {
 }
 
 std::uint32_t fileLength(FileHandle file) {
-    struct stat st;
-    if (statOf(file, st) != 0 || st.st_size < 0) return 0;
-    return st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(st.st_size);
+    off_t size = readingSize;
+    if (file != readingFd) {
+        struct stat st;
+        if (statOf(file, st) != 0) return 0;
+        size = st.st_size;
+    }
+    if (size < 0) return 0;
+    return size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
 }
 
 TransferResult readFile(FileHandle file, std::uint8_t* into, std::size_t count) {
@@ -239,6 +243,7 @@ Fault truncateFile(FileHandle file) {
 }
 
 Fault closeFile(FileHandle file) {
+    if (file == readingFd) readingFd = -1;
     // On Linux the descriptor is gone even when close reports EINTR.
     if (::close(file) != 0 && errno != EINTR) return faultForError(errno);
     return Fault::none;
@@ -264,42 +269,44 @@ CommandStatus runCommand(Bytes text) {
         argv[2] = command;
     }
 
-    // The child gets the signal dispositions that NUBO found at start.
+    // The child gets the signal mask that NUBO found at start; the
+    // dispositions are the ones found, as NUBO changes none that it keeps.
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int i = 0; i < takenCount; ++i)
-        if (foundActions[i].sa_handler == SIG_DFL) sigaddset(&defaults, takenSignals[i]);
-    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    ::posix_spawnattr_setsigmask(&attributes, &signals::maskAtStart());
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
 
     if (signals::ending() != 0) endAtThisLine();
     terminal::flush();
     pid_t child = 0;
-    int error = ::posix_spawn(&child, interpreter, nullptr, &attributes, argv, environ);
+    int error = ::posix_spawn(&child, interpreter, nullptr, &attributes, argv, environment);
     ::posix_spawnattr_destroy(&attributes);
     if (error == ENOMEM) return CommandStatus::noMemory;
     if (error != 0) return CommandStatus::notStarted;
 
-    // The command's end as a descriptor, so that a signal that comes just
-    // before the wait is not missed (older kernels: the wait alone).
+    // The command's end as a descriptor, waited for beside the ending
+    // signals; older kernels have none, and the command is looked at every
+    // so often instead (the signals are held, so no wait is cut short).
+    int status = 0;
     int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     if (ended >= 0) {
         bool done = signals::waitFor(ended, -1);
         ::close(ended);
         if (!done) endAtThisLine();
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    } else {
+        constexpr int lookEveryMs = 20;
+        while (::waitpid(child, &status, WNOHANG) == 0)
+            if (!signals::waitFor(-1, lookEveryMs) && signals::ending() != 0) endAtThisLine();
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
-        if (signals::ending() != 0) endAtThisLine();
     // Also a signal that came while the command was starting or ending.
     if (signals::ending() != 0) endAtThisLine();
     return CommandStatus::ran;
 }
 
-bool standardInputIsConsole() { return terminal::isTerminal(STDIN_FILENO); }
-bool standardOutputIsConsole() { return terminal::isTerminal(STDOUT_FILENO); }
+bool standardInputIsConsole() { return terminal::inputIsTerminal(); }
+bool standardOutputIsConsole() { return terminal::outputIsTerminal(); }
 
 Cursor readCursor() { return terminal::readCursor(); }
 
@@ -332,8 +339,11 @@ void waitForKey() { terminal::waitForKey(); }
 
 }  // namespace nubo::platform
 
-int main(int argc, char** argv) {
+// The environment as main gets it: the C library's environ would be one more
+// symbol to bind at every start.
+int main(int argc, char** argv, char** envp) {
     nubo::platform::argumentCount = argc;
     nubo::platform::arguments = argv;
+    nubo::platform::environment = envp;
     nubo::run();
 }

@@ -13,7 +13,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <string.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -95,7 +94,40 @@ bool convertsToUtf8() {
     return conversion == Conversion::toUtf8;
 }
 
+// Compared here: strcmp would cost its binding at every start.
+bool sameText(const char* a, const char* b) {
+    while (*a != 0 && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+
+// Whether standard input and output are terminals, asked once each.
+enum class Answer : std::uint8_t { unasked, no, yes };
+Answer inputTerminal, outputTerminal;
+
+bool askOnce(Answer& known, int fd) {
+    if (known == Answer::unasked) known = isTerminal(fd) ? Answer::yes : Answer::no;
+    return known == Answer::yes;
+}
+
 // --- Raw mode --------------------------------------------------------------
+
+// The terminal's calls on standard input as the kernel's own ioctls, whose
+// termios is the head of the C library's here: each library function costs
+// its binding at every start.
+#if defined(__linux__) && defined(__x86_64__)
+bool getSettings(termios& settings) { return ::ioctl(STDIN_FILENO, TCGETS, &settings) == 0; }
+bool setSettings(const termios& settings) { return ::ioctl(STDIN_FILENO, TCSETS, &settings) == 0; }
+void dropTypedKeys() { ::ioctl(STDIN_FILENO, TCFLSH, TCIFLUSH); }
+pid_t foregroundGroup() {
+    pid_t group = -1;
+    return ::ioctl(STDIN_FILENO, TIOCGPGRP, &group) == 0 ? group : -1;
+}
+#else
+bool getSettings(termios& settings) { return ::tcgetattr(STDIN_FILENO, &settings) == 0; }
+bool setSettings(const termios& settings) { return ::tcsetattr(STDIN_FILENO, TCSANOW, &settings) == 0; }
+void dropTypedKeys() { ::tcflush(STDIN_FILENO, TCIFLUSH); }
+pid_t foregroundGroup() { return ::tcgetpgrp(STDIN_FILENO); }
+#endif
 
 // The settings to put back; also from a signal that ends NUBO meanwhile.
 struct termios foundSettings;
@@ -103,7 +135,7 @@ volatile sig_atomic_t rawActive;
 
 void leaveRaw() {
     if (!rawActive) return;
-    while (::tcsetattr(STDIN_FILENO, TCSANOW, &foundSettings) != 0 && errno == EINTR) {
+    while (!setSettings(foundSettings) && errno == EINTR) {
     }
     rawActive = 0;
 }
@@ -111,14 +143,15 @@ void leaveRaw() {
 // No line editing, no echo, no signal keys: every key is a byte to read.
 // minimum: the bytes a read waits for (0: it returns at once).
 bool enterRaw(cc_t minimum) {
-    if (::tcgetattr(STDIN_FILENO, &foundSettings) != 0) return false;
+    if (!getSettings(foundSettings)) return false;
     struct termios raw = foundSettings;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
     raw.c_cc[VMIN] = minimum;
     raw.c_cc[VTIME] = 0;
+    signals::catchFaults();
     rawActive = 1;
-    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+    if (!setSettings(raw)) {
         leaveRaw();
         return false;
     }
@@ -136,7 +169,7 @@ public:
 
 // Standard input is a terminal that NUBO may read: a program in the
 // background would be stopped by reading.
-bool inputInForeground() { return isTerminal(STDIN_FILENO) && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp(); }
+bool inputInForeground() { return inputIsTerminal() && foregroundGroup() == ::getpgrp(); }
 
 // Standard input and output are the same terminal, and NUBO may read it.
 bool mayAskTerminal() {
@@ -202,7 +235,7 @@ void writeAll(const char* bytes, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
         // Ending by a signal, NUBO does not wait for a terminal that takes nothing.
-        if (signals::ending() != 0) {
+        if (signals::endingFound() != 0) {
             pollfd out = {STDOUT_FILENO, POLLOUT, 0};
             if (::poll(&out, 1, 1000) <= 0) return;
         }
@@ -225,13 +258,21 @@ long askedAt;  // on the monotonic clock, in milliseconds
 bool stopAsking;
 bool answerOwed;
 
-// Reads the answer until it is complete or limitMs have passed since the query.
-bool readAnswer(int limitMs) {
+// Reads the answer until it is complete or limitMs have passed since the
+// query; an ending signal cuts it short unless the answer is owed.
+bool readAnswer(int limitMs, bool owed) {
     for (;;) {
-        if (signals::ending() != 0) return false;
         int left = limitMs - static_cast<int>(signals::millisecondsNow() - askedAt);
         if (left <= 0) return false;
-        if (!signals::waitFor(STDIN_FILENO, left)) return false;
+        if (owed) {
+            // Ending or not, the answer must not reach the shell.
+            pollfd in = {STDIN_FILENO, POLLIN, 0};
+            int ready = ::poll(&in, 1, left);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return false;
+        } else if (!signals::waitFor(STDIN_FILENO, left)) {
+            return false;
+        }
         // One byte at a time, so that keys typed after the answer stay.
         std::uint8_t byte;
         ssize_t n = ::read(STDIN_FILENO, &byte, 1);
@@ -244,13 +285,13 @@ bool readAnswer(int limitMs) {
 }  // namespace
 
 void putBack() {
-    if (rawActive) ::tcsetattr(STDIN_FILENO, TCSANOW, &foundSettings);
+    if (rawActive) setSettings(foundSettings);
 }
 
 void settle() {
     if (!answerOwed) return;
     answerOwed = false;
-    readAnswer(lateAnswerMs);
+    readAnswer(lateAnswerMs, true);
     leaveRaw();
 }
 
@@ -259,10 +300,13 @@ bool isTerminal(int fd) {
     return ::ioctl(fd, TCGETS, &settings) == 0;
 }
 
+bool inputIsTerminal() { return askOnce(inputTerminal, STDIN_FILENO); }
+bool outputIsTerminal() { return askOnce(outputTerminal, STDOUT_FILENO); }
+
 void setUp() {
-    if (!isTerminal(STDOUT_FILENO)) return;
+    if (!outputIsTerminal()) return;
     const char* term = ::getenv("TERM");
-    escapesAllowed = term == nullptr || ::strcmp(term, "dumb") != 0;
+    escapesAllowed = term == nullptr || !sameText(term, "dumb");
     conversion = Conversion::undecided;
     // The window's size found at start stays for the whole run.
     winsize size = {};
@@ -306,7 +350,7 @@ Cursor readCursor() {
     writeAll("\x1b[6n", 4);
     askedAt = signals::millisecondsNow();
     answer = CursorAnswer{};
-    if (!readAnswer(answerTimeoutMs)) {
+    if (!readAnswer(answerTimeoutMs, false)) {
         stopAsking = true;
         answerOwed = true;
         return at;
@@ -351,7 +395,7 @@ void waitForKey() {
     if (!unechoed) return;
     signals::waitFor(-1, keyPauseMs);
     if (signals::ending() != 0) return;
-    ::tcflush(STDIN_FILENO, TCIFLUSH);
+    dropTypedKeys();
     std::uint8_t key[64];
     ssize_t n = -1;
     while (n < 0 && signals::waitFor(STDIN_FILENO, -1)) {

@@ -14,6 +14,9 @@ void setUp();
 // Whether the descriptor is a terminal (isatty, through the ioctl that the
 // run needs anyway: each further C library call costs its binding at start).
 bool isTerminal(int fd);
+// The same for standard input and output, asked once each in a run.
+bool inputIsTerminal();
+bool outputIsTerminal();
 
 // Bytes to standard output exactly as they are.
 void emitRaw(Bytes bytes);

@@ -1,7 +1,11 @@
 #include "platform/posix/zone_file.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/posix/stat.h"
 
 namespace nubo::platform {
 namespace {
@@ -164,27 +168,74 @@ bool dateFromZoneData(const std::uint8_t* data, std::size_t size, std::int64_t n
     return true;
 }
 
-bool dateFromZoneFile(const char* path, std::int64_t now, Today& today) {
-    std::uint8_t data[8192];
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    std::size_t size = 0;
-    bool ok = true;
+namespace {
+
+enum class FileRead : std::uint8_t { read, missing, notPlain, failed };
+
+// At most size bytes of the file at path, opened without waiting (a FIFO's
+// open would wait for a writer) and read only when it is a plain file.
+FileRead readPlainFile(const char* path, std::uint8_t* data, std::size_t& size) {
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return FileRead::missing;
+    struct stat st;
+    if (statOf(fd, st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileRead::notPlain;
+    }
+    std::size_t limit = size;
+    size = 0;
+    FileRead result = FileRead::read;
     for (;;) {
-        ssize_t n = ::read(fd, data + size, sizeof data - size);
+        ssize_t n = ::read(fd, data + size, limit - size);
         if (n < 0) {
-            ok = false;
+            result = FileRead::failed;
             break;
         }
         if (n == 0) break;
         size += static_cast<std::size_t>(n);
-        if (size == sizeof data) {
-            ok = false;  // too large to be a plain case
+        if (size == limit) {
+            result = FileRead::failed;  // too large to be a plain case
             break;
         }
     }
     ::close(fd);
-    return ok && dateFromZoneData(data, size, now, today);
+    return result;
+}
+
+}  // namespace
+
+bool dateFromZoneFile(const char* path, std::int64_t now, Today& today) {
+    std::uint8_t data[8192];
+    std::size_t size = sizeof data;
+    return readPlainFile(path, data, size) == FileRead::read && dateFromZoneData(data, size, now, today);
+}
+
+ZoneDate zoneDate(const char* tz, std::int64_t now, Today& today) {
+    char path[4096];
+    if (tz == nullptr) tz = "/etc/localtime";
+    if (*tz == ':') ++tz;
+    if (*tz == 0) return ZoneDate::askLibrary;
+    std::size_t length = 0;
+    auto append = [&](const char* text) {
+        while (*text != 0 && length < sizeof path - 1) path[length++] = *text++;
+    };
+    if (*tz != '/') {
+        const char* folder = ::getenv("TZDIR");
+        append(folder != nullptr && *folder != 0 ? folder : "/usr/share/zoneinfo");
+        append("/");
+    }
+    append(tz);
+    path[length] = 0;
+    std::uint8_t data[8192];
+    std::size_t size = sizeof data;
+    switch (readPlainFile(path, data, size)) {
+        case FileRead::read:
+            return dateFromZoneData(data, size, now, today) ? ZoneDate::answered : ZoneDate::askLibrary;
+        case FileRead::notPlain: today = dateOfDay((now >= 0 ? now : now - 86399) / 86400); return ZoneDate::universal;
+        case FileRead::missing:
+        case FileRead::failed: break;
+    }
+    return ZoneDate::askLibrary;
 }
 
 }  // namespace nubo::platform

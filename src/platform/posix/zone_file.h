@@ -20,7 +20,21 @@ namespace nubo::platform {
 // file's bytes. False when the data is not a plain case (see above).
 bool dateFromZoneData(const std::uint8_t* data, std::size_t size, std::int64_t now, Today& today);
 
-// The same for the zone file at path, read whole (it must be small).
+// The same for the zone file at path, read whole (it must be small). Only a
+// plain file is read: a FIFO or a device of that name would never end.
 bool dateFromZoneFile(const char* path, std::int64_t now, Today& today);
+
+enum class ZoneDate : std::uint8_t {
+    answered,    // today holds the date
+    askLibrary,  // not a plain case, or TZ is a rule rather than a file: localtime_r may answer
+    universal,   // the zone's file is a FIFO, a device or a folder: read as unreadable, in UTC
+};
+
+// Today by the zone that tz names (as the TZ variable does: a file's name,
+// after a colon or not, absolute or under TZDIR or /usr/share/zoneinfo), or
+// by /etc/localtime for nullptr. The C library would read a FIFO of that
+// name for ever; here such a zone is taken as the C library takes an
+// unreadable one, as UTC.
+ZoneDate zoneDate(const char* tz, std::int64_t now, Today& today);
 
 }  // namespace nubo::platform

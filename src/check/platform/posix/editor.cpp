@@ -26,7 +26,55 @@ bool onPath(const std::string& program) {
     return false;
 }
 
+constexpr int endingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM};
+
+volatile sig_atomic_t requested = 0;
+// The editor while it runs, so that the handler passes the signal on at once.
+volatile pid_t editor = 0;
+
+void requestEnd(int signal) {
+    int saved = errno;
+    if (requested == 0) requested = signal;
+    if (editor > 0) ::kill(editor, signal);
+    errno = saved;
+}
+
 }  // namespace
+
+void holdEndingSignals() {
+    struct sigaction hold {};  // no SA_RESTART: a wait or a read ends with EINTR
+    hold.sa_handler = requestEnd;
+    sigfillset(&hold.sa_mask);
+    for (int s : endingSignals) {
+        struct sigaction found {};
+        if (::sigaction(s, nullptr, &found) == 0 && found.sa_handler == SIG_DFL) ::sigaction(s, &hold, nullptr);
+    }
+}
+
+int endingSignal() { return requested; }
+
+void endBySignal(int signal) {
+    ::signal(signal, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);
+}
+
+bool readAnswer(std::string& line) {
+    line.clear();
+    for (;;) {
+        if (requested != 0) return false;
+        char c = 0;
+        ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return !line.empty() && n == 0;
+        if (c == '\n') return true;
+        line += c;
+    }
+}
 
 // $VISUAL, else $EDITOR, else the system's editor, else vi.
 std::string editorCommand() {
@@ -44,16 +92,21 @@ std::string runEditor(const std::string& command, const std::string& file) {
     ::sigaction(SIGINT, &ignore, &oldInt);
     ::sigaction(SIGQUIT, &ignore, &oldQuit);
     pid_t child = ::fork();
+    if (child > 0) editor = child;
+    if (child > 0 && requested != 0) ::kill(child, requested);
     if (child == 0) {
         ::sigaction(SIGINT, &oldInt, nullptr);
         ::sigaction(SIGQUIT, &oldQuit, nullptr);
-        std::string script = command + " \"$1\"";
+        // A plain command takes the shell's place, so that a signal passed on reaches the editor itself.
+        bool plain = command.find_first_of(";&|()\n") == std::string::npos;
+        std::string script = (plain ? "exec " : "") + command + " \"$1\"";
         ::execl("/bin/sh", "sh", "-c", script.c_str(), "sh", file.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;
     while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    editor = 0;
     ::sigaction(SIGINT, &oldInt, nullptr);
     ::sigaction(SIGQUIT, &oldQuit, nullptr);
     if (child < 0) return std::string("cannot start it: ") + std::strerror(errno);
@@ -75,9 +128,14 @@ PrivateCopy::PrivateCopy(const std::string& name) {
 }
 
 PrivateCopy::~PrivateCopy() {
-    if (kept_) return;
+    if (!kept_) remove();
+}
+
+void PrivateCopy::remove() {
     if (!path_.empty()) ::unlink(path_.c_str());
     if (!folder_.empty()) ::rmdir(folder_.c_str());
+    path_.clear();
+    folder_.clear();
 }
 
 bool PrivateCopy::write(const std::string& text) {

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "check/platform/process.h"
+#include "platform/posix/zone_file.h"
 
 namespace nubo::check {
 
@@ -21,8 +23,11 @@ void holdStandardHandles() {
 
 std::vector<std::string> commandArguments(int argc, char** argv) { return {argv, argv + argc}; }
 
+// The zone's file is read as nubo reads it: never a FIFO or a device.
 platform::Today systemToday() {
     time_t now = ::time(nullptr);
+    platform::Today today{};
+    if (platform::zoneDate(std::getenv("TZ"), now, today) != platform::ZoneDate::askLibrary) return today;
     struct tm local {};
     ::localtime_r(&now, &local);
     return platform::Today{static_cast<std::uint16_t>(local.tm_year + 1900),

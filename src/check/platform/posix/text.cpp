@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,9 +18,10 @@ Recoded recode(std::string_view bytes, Charset from) {
     static iconv_t toCp932 = iconv_open("CP932", "UTF-8");
     iconv_t converter = from == Charset::cp932 ? toUtf8 : toCp932;
     Recoded out;
+    // Not a fault of the text: no memory left, or no CP932 module in the C library.
     if (converter == reinterpret_cast<iconv_t>(-1)) {
-        out.failedAt = 0;
-        return out;
+        std::fprintf(stderr, "nubocheck: cannot convert between Shift-JIS and UTF-8: %s\n", std::strerror(errno));
+        std::exit(2);
     }
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
     std::string in(bytes);

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cwchar>
+#include <iostream>
+#include <string>
 
 #include "check/platform/editor.h"
 #include "check/platform/win32/wide_text.h"
@@ -58,6 +60,13 @@ std::string runEditor(const std::string& command, const std::string& file) {
     return {};
 }
 
+// A console closed or a logoff ends the process whatever a handler does: nothing is held.
+void holdEndingSignals() {}
+int endingSignal() { return 0; }
+void endBySignal(int) { std::exit(2); }
+
+bool readAnswer(std::string& line) { return static_cast<bool>(std::getline(std::cin, line)); }
+
 PrivateCopy::PrivateCopy(const std::string& name) {
     wchar_t temp[MAX_PATH + 1];
     DWORD length = ::GetTempPathW(sizeof temp / sizeof temp[0], temp);
@@ -83,9 +92,14 @@ PrivateCopy::PrivateCopy(const std::string& name) {
 }
 
 PrivateCopy::~PrivateCopy() {
-    if (kept_) return;
+    if (!kept_) remove();
+}
+
+void PrivateCopy::remove() {
     if (!path_.empty()) ::DeleteFileW(wideText(path_).c_str());
     if (!folder_.empty()) ::RemoveDirectoryW(wideText(folder_).c_str());
+    path_.clear();
+    folder_.clear();
 }
 
 bool PrivateCopy::write(const std::string& text) {

@@ -11,13 +11,24 @@
 #include "check/platform/win32/wide_text.h"
 
 namespace nubo::check {
+namespace {
+
+const char tooLarge[] = "it is larger than 1048576 bytes, the most that edit and convert take";
+
+}  // namespace
 
 std::optional<std::string> readWholeFile(const std::string& name, std::string& error) {
     std::string bytes;
     char chunk[65536];
     if (name == "-") {
         _setmode(_fileno(stdin), _O_BINARY);
-        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) bytes.append(chunk, n);
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) {
+            if (bytes.size() + n > wholeFileLimit) {
+                error = tooLarge;
+                return std::nullopt;
+            }
+            bytes.append(chunk, n);
+        }
         if (std::ferror(stdin) != 0) {
             error = "cannot read it";
             return std::nullopt;
@@ -51,6 +62,11 @@ std::optional<std::string> readWholeFile(const std::string& name, std::string& e
             return std::nullopt;
         }
         if (n == 0) break;
+        if (bytes.size() + n > wholeFileLimit) {
+            error = tooLarge;
+            ::CloseHandle(file);
+            return std::nullopt;
+        }
         bytes.append(chunk, n);
     }
     ::CloseHandle(file);
@@ -76,16 +92,30 @@ HANDLE createBeside(const std::string& target, std::string& temporary) {
 
 }  // namespace
 
-bool replaceFile(const std::string& name, const std::string& bytes, std::string& error) {
+bool mayReplace(const std::string& name, std::string& error) {
+    DWORD attributes = ::GetFileAttributesW(wideText(name).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) error = "not a plain file";
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) error = "it may not be written: it is read-only";
+    return error.empty();
+}
+
+Replacement replaceFile(const std::string& name, const std::string& bytes, const std::optional<std::string>* before) {
+    Replacement result;
+    std::string& error = result.error;
+    if (!mayReplace(name, error)) return result;
     // ReplaceFile wants full paths (Wine's fails on a relative one).
     wchar_t full[4 * MAX_PATH];
     DWORD length = ::GetFullPathNameW(wideText(name).c_str(), sizeof full / sizeof full[0], full, nullptr);
     std::string target = length > 0 && length < sizeof full / sizeof full[0] ? utf8Text(full, length) : name;
     DWORD attributes = ::GetFileAttributesW(wideText(target).c_str());
     bool existed = attributes != INVALID_FILE_ATTRIBUTES;
-    if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        error = "not a plain file";
-        return false;
+    if (existed) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        HANDLE old = ::CreateFileW(wideText(target).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (old != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(old, &info)) result.names = info.nNumberOfLinks;
+        if (old != INVALID_HANDLE_VALUE) ::CloseHandle(old);
     }
     std::string temporary;
     HANDLE file = createBeside(target, temporary);
@@ -94,7 +124,7 @@ bool replaceFile(const std::string& name, const std::string& bytes, std::string&
         error = "cannot create a file in " +
                 (slash == std::string::npos ? std::string(".") : name.substr(0, slash + 1)) + ": " +
                 windowsErrorText(::GetLastError());
-        return false;
+        return result;
     }
     bool ok = true;
     for (std::size_t done = 0; ok && done < bytes.size();) {
@@ -109,6 +139,14 @@ bool replaceFile(const std::string& name, const std::string& bytes, std::string&
         code = ::GetLastError();
         ok = false;
     }
+    if (ok && before != nullptr) {
+        std::string ignored;
+        if (readWholeFile(target, ignored) != *before) {
+            ::DeleteFileW(wideText(temporary).c_str());
+            result.outcome = Replaced::changed;
+            return result;
+        }
+    }
     if (ok && existed)
         ok = ::ReplaceFileW(wideText(target).c_str(), wideText(temporary).c_str(), nullptr,
                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
@@ -120,7 +158,8 @@ bool replaceFile(const std::string& name, const std::string& bytes, std::string&
         error = "cannot write it: " + windowsErrorText(code);
         ::DeleteFileW(wideText(temporary).c_str());
     }
-    return ok;
+    if (ok) result.outcome = Replaced::written;
+    return result;
 }
 
 }  // namespace nubo::check

@@ -1,6 +1,6 @@
-// Feeds the fuzz target seeded random inputs: random bytes, and the example
+// Feeds a fuzz target seeded random inputs: random bytes, and the example
 // data file cut, spliced and with bytes changed into line ends, dashes, end
-// marks and blanks. Usage: nubocheck_fuzz_driver COUNT SEED
+// marks and blanks. Usage: nubocheck_fuzz_TARGET_driver COUNT SEED
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -62,6 +62,6 @@ int main(int argc, char** argv) {
         }
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
     }
-    std::cout << "fuzz: " << count << " inputs, seed " << seed << ", no fault\n";
+    std::cout << "fuzz: " << argv[0] << ": " << count << " inputs, seed " << seed << ", no fault\n";
     return 0;
 }
