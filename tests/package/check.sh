@@ -61,7 +61,9 @@ glibc=$(sed -n 's/.*x86-64, glibc \([0-9.]*\) or later.*/\1/p' README.md)
 [ -n "$glibc" ] || fail "README names no glibc version"
 for program in "$tree"/bin/*; do
   [ "$(readelf -S "$program" | grep -c '\.debug_')" = 0 ] || fail "$program is not stripped"
-  needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -vx 'libc.so.6' || true)
+  # Only glibc's own libraries: the static C++ runtime brings in its dynamic loader.
+  needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+    grep -vxE 'libc\.so\.6|libm\.so\.6|ld-linux-x86-64\.so\.2' || true)
   [ -z "$needed" ] || fail "$(basename "$program") needs $needed, which README does not name"
   newest=$(objdump -T "$program" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -uV | tail -n 1)
   [ "$(printf '%s\n%s\n' "$newest" "$glibc" | sort -V | tail -n 1)" = "$glibc" ] ||
