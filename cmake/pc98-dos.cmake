@@ -1,6 +1,8 @@
 # Cross build of NUBO.COM for MS-DOS on the PC-9800 series: the host's g++
 # makes 16-bit real-mode code for a 386 or later (g++ -m16), without any
 # runtime library. Used by the pc98 preset.
+include(${CMAKE_CURRENT_LIST_DIR}/debian-packages.cmake)
+nubo_debian_packages(g++-multilib)  # g++ -m16's 32-bit support files
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 set(CMAKE_CXX_COMPILER g++)

@@ -60,6 +60,13 @@ endforeach()
 add_custom_target(previewer ALL DEPENDS ${NUBO_PAGE_OUTPUTS} nubocheck)
 
 if(NUBO_TESTS)
+  # Debian's Chromium runs the page, with a Japanese font; npm fetches playwright-core (tests/web/install.sh).
+  set(NUBO_WEB_TEST_PACKAGES chromium fonts-ipafont-gothic)
+  find_program(NUBO_NPM npm)
+  if(NOT NUBO_NPM)
+    list(APPEND NUBO_WEB_TEST_PACKAGES npm)
+  endif()
+  nubo_debian_packages(${NUBO_WEB_TEST_PACKAGES})
   enable_testing()
   add_subdirectory(tests/web)
 endif()

@@ -4,8 +4,10 @@
 #   packaging/make-dist.sh SOURCE BUILD DIST VERSION
 #
 # BUILD is the package preset's build (the Linux programs); the Windows and
-# PC-98 programs are built beside it, in BUILD/windows and BUILD/pc98. Every
-# time stamp is the commit's (SOURCE_DATE_EPOCH, unless it is given).
+# PC-98 programs and the previewer are built beside it, in BUILD/windows,
+# BUILD/pc98 and BUILD/web, the .deb by dpkg-buildpackage from a copy of the
+# tree in BUILD/dist-work/debian-build. Every time stamp is the commit's
+# (SOURCE_DATE_EPOCH, unless it is given), the .deb's debian/changelog's.
 set -euo pipefail
 src=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
@@ -14,15 +16,10 @@ version=$4
 revision=1
 dosversion=${version//./} # 1.02 -> 102, as in NUBO102
 
-missing=()
-for tool in dpkg-deb dpkg-shlibdeps fakeroot mformat mcopy jlha nkf zip python3 x86_64-w64-mingw32-g++; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "make-dist: missing ${missing[*]}; install them with" >&2
-  echo "    apt-get install --no-install-recommends dpkg-dev fakeroot mtools jlha-utils nkf zip python3 g++-mingw-w64-x86-64-win32 g++-multilib" >&2
-  exit 1
-fi
+# What the packing needs, installed as root (anyone else gets the apt-get line).
+"$src/.ci/ensure-packages" build-essential debhelper dpkg-dev cmake ninja-build mtools jlha-utils nkf zip python3 \
+  g++-mingw-w64-x86-64-win32 g++-multilib emscripten ||
+  { echo "make-dist: stopped: the packages above are missing" >&2; exit 1; }
 
 export LC_ALL=C TZ=UTC # the archives store local times: UTC makes them the same everywhere
 umask 022
@@ -41,43 +38,27 @@ dist=$(cd "$dist" && pwd)
 # The other builds see the source at the same path as this one does.
 prefix_map="-ffile-prefix-map=$src/="
 
-# ---- Debian: nubo_VERSION-1_amd64.deb -----------------------------------------
-deb=$work/deb
-DESTDIR=$deb cmake --install "$build" --prefix /usr >/dev/null
-# As Debian's dh_strip and dh_compress do.
-strip --remove-section=.comment --remove-section=.note --strip-unneeded "$deb/usr/bin/nubo" "$deb/usr/bin/nubocheck"
-doc=$deb/usr/share/doc/nubo
-find "$doc" -type d -empty -delete
-find "$deb/usr/share/man" -type f -name '*.1' -exec gzip -9n {} +
-# The licence is in the copyright file, the upstream changelog under Debian's name.
-rm "$doc/LICENSE"
-mv "$doc/CHANGELOG.md" "$doc/changelog"
-cp "$src/packaging/debian/changelog" "$doc/changelog.Debian"
-gzip -9n "$doc/changelog" "$doc/changelog.Debian"
-cp "$src/packaging/debian/copyright" "$doc/copyright"
-mkdir -p "$deb/usr/share/lintian/overrides"
-cp "$src/packaging/debian/lintian-overrides" "$deb/usr/share/lintian/overrides/nubo"
+# ---- Debian: nubo_VERSION-1_amd64.deb and its -dbgsym, by dpkg-buildpackage --------
+# Built from a copy of the tree as Debian builds it (debian/); its time stamps are
+# debian/changelog's, which dpkg-buildpackage takes when SOURCE_DATE_EPOCH is unset.
+debversion=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+[ "$debversion" = "$version-$revision" ] ||
+  { echo "make-dist: debian/changelog is at $debversion, not $version-$revision" >&2; exit 1; }
+mkdir "$work/debian-build" "$work/debian-build/nubo"
+# The tree without the builds, git's own folder and what a build in place leaves behind.
+tar -C "$src" --exclude=./build --exclude=./dist --exclude=./bench/out --exclude=./.git --exclude=node_modules \
+  --exclude='./obj-*' --exclude=./debian/.debhelper --exclude=./debian/tmp --exclude=./debian/nubo \
+  --exclude=./debian/nubo-dbgsym --exclude=./debian/files --exclude='./debian/*.substvars' \
+  --exclude=./debian/debhelper-build-stamp -cf - . | tar -C "$work/debian-build/nubo" -xf -
+(cd "$work/debian-build/nubo" && env -u SOURCE_DATE_EPOCH dpkg-buildpackage -us -uc -b >"$work/debian-build.log" 2>&1) ||
+  { tail -n 40 "$work/debian-build.log" >&2; echo "make-dist: dpkg-buildpackage failed ($work/debian-build.log)" >&2; exit 1; }
+cp "$work/debian-build/nubo_${version}-${revision}_amd64.deb" "$work/debian-build/nubo-dbgsym_${version}-${revision}_amd64.deb" "$dist/"
 
-mkdir -p "$work/shlibs/debian" "$deb/DEBIAN"
-echo "Source: nubo" >"$work/shlibs/debian/control"
-depends=$(cd "$work/shlibs" && dpkg-shlibdeps -O "$deb/usr/bin/nubo" "$deb/usr/bin/nubocheck" | sed -n 's/^shlibs:Depends=//p')
-# As dpkg-gencontrol counts it: each file's size in KiB rounded up, one per folder,
-# so that the figure does not depend on the file system the package is built on.
-size=$( (cd "$deb" && find usr -type f -printf '%s\n' && find usr -type d -printf '1024\n') |
-  awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')
-sed -e "s/@VERSION@/$version-$revision/" -e "s/@SIZE@/$size/" -e "s/@DEPENDS@/$depends/" \
-  "$src/packaging/debian/control" >"$deb/DEBIAN/control"
-(cd "$deb" && find usr -type f | sort | xargs md5sum >DEBIAN/md5sums)
-stamp "$deb"
-dpkg-deb --root-owner-group -Zxz --build "$deb" "$dist/nubo_${version}-${revision}_amd64.deb" >/dev/null
-
-# ---- Linux: the same files as a tar.gz, to unpack under a prefix ----------------
+# ---- Linux: what cmake --install puts, as a tar.gz to unpack under a prefix ------
 tree=nubo-$version-linux-x86_64
-mkdir "$work/$tree"
-cp -a "$deb/usr/." "$work/$tree/"
-# Debian's own bookkeeping stays in the .deb; the licence text comes as it is.
-rm -r "$work/$tree/share/lintian" "$work/$tree/share/doc/nubo/changelog.Debian.gz"
-cp "$src/LICENSE" "$work/$tree/share/doc/nubo/LICENSE"
+DESTDIR=$work/$tree cmake --install "$build" --prefix / >/dev/null
+strip --remove-section=.comment --remove-section=.note --strip-unneeded "$work/$tree/bin/nubo"
+find "$work/$tree/share/man" -type f -name '*.1' -exec gzip -9n {} +
 # Its nubocheck carries libstdc++ and libgcc (NUBO_STATIC_CXX_RUNTIME): no
 # package names the C++ runtime it needs. The same flags as this build's.
 cache() { sed -n "s/^$1:STRING=//p" "$build/CMakeCache.txt"; }
@@ -104,10 +85,14 @@ while read -r program; do
   programs+=("$(basename "$program")")
 done <"$build/windows/zip-programs.txt"
 crlf "$src/packaging/windows/README.txt" >"$zip/README.txt"
+# UTF-8 with a byte-order mark, so that every Notepad shows the Japanese.
+{ printf '\357\273\277'; crlf "$src/packaging/windows/README.ja.txt"; } >"$zip/README.ja.txt"
+crlf "$src/examples/windows/nubo-logon.cmd" >"$zip/nubo-logon.cmd"
 crlf "$src/LICENSE" >"$zip/LICENSE.txt"
 cp "$src/examples/windows/NUBO.DAT" "$zip/NUBO.DAT"
 stamp "$zip"
-(cd "$zip" && zip -X -9 -q "$dist/nubo-$version-win64.zip" "${programs[@]}" README.txt LICENSE.txt NUBO.DAT)
+(cd "$zip" && zip -X -9 -q "$dist/nubo-$version-win64.zip" "${programs[@]}" README.txt README.ja.txt nubo-logon.cmd \
+  LICENSE.txt NUBO.DAT)
 
 # ---- PC-98: NUBOnnn.LZH and the 2HD floppy images -------------------------------
 cmake -S "$src" -B "$build/pc98" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/pc98-dos.cmake" \
@@ -123,15 +108,30 @@ files=(NUBO.COM NUBO.DOC NUBO.DAT LICENSE.TXT)
 stamp "$pc98"
 name=NUBO$dosversion
 (cd "$pc98" && jlha a1q "$dist/$name.LZH" "${files[@]}" >/dev/null)
+python3 "$src/packaging/lzh-msdos.py" "$dist/$name.LZH"
 
 # 2HD: 77 cylinders, 2 heads, 8 sectors of 1024 bytes; FAT12, media byte FEh.
+# The boot sector is the PC-98 one of the pc98 build (BOOT98.BIN), its BPB
+# filled in by mformat: booted, the disk says it holds no system.
 export MTOOLS_SKIP_CHECK=1
 hdm=$dist/$name.HDM
 mformat -C -i "$hdm" -t 77 -h 2 -s 8 -S 3 -M 1024 -c 1 -r 6 -m 0xfe \
-  -N "$(printf %08x "$SOURCE_DATE_EPOCH")" -v "$name" ::
+  -N "$(printf %08x "$SOURCE_DATE_EPOCH")" -v "$name" -B "$build/pc98/BOOT98.BIN" ::
 (cd "$pc98" && mcopy -m -i "$hdm" "${files[@]}" ::)
 python3 "$src/packaging/floppy.py" fdi "$hdm" "$dist/$name.FDI"
 python3 "$src/packaging/floppy.py" d88 "$hdm" "$dist/$name.D88"
+
+# ---- The previewer: the web build's page as a zip, to open from disk --------------
+# The whole site folder as the web build makes it (index.html and its files).
+NODE_PATH=/usr/share/nodejs cmake -S "$src" -B "$build/web" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$src/cmake/emscripten.cmake" -DCMAKE_BUILD_TYPE=MinSizeRel -DNUBO_TESTS=OFF \
+  -DCMAKE_CXX_FLAGS="$prefix_map" >/dev/null
+NODE_PATH=/usr/share/nodejs cmake --build "$build/web"
+previewer=nubo-$version-previewer
+mkdir "$work/previewer"
+cp -r "$build/web/site" "$work/previewer/$previewer"
+stamp "$work/previewer"
+(cd "$work/previewer" && find "$previewer" | sort | zip -X -9 -q "$dist/$previewer.zip" -@)
 
 # ---- The sums --------------------------------------------------------------------
 (cd "$dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | sort | xargs sha256sum >SHA256SUMS)

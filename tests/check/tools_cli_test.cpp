@@ -504,15 +504,18 @@ int leave(testing::PseudoTerminal& shell) {
     return shell.finish(10000);
 }
 
-// The completions as cmake --install puts them, in a real interactive bash and zsh.
+// The completions as cmake --install puts them under /usr/local (through DESTDIR), zsh's in a folder
+// of zsh's own fpath, in a real interactive bash and zsh.
 TEST(Completion, InstalledAndCompletingInBashAndZsh) {
-    TempFolder prefix;
+    TempFolder root;
+    std::vector<std::string> env = testing::cleanEnvironment({});
+    env.push_back("DESTDIR=" + root.path());
     BinaryRun install =
-        testing::runProcess(prefix, {CMAKE_COMMAND, "--install", NUBOCHECK_BUILD, "--prefix", prefix.path()},
-                            testing::cleanEnvironment({}), {});
+        testing::runProcess(root, {CMAKE_COMMAND, "--install", NUBOCHECK_BUILD, "--prefix", "/usr/local"}, env, {});
     ASSERT_EQ(install.exitCode, 0) << install.output;
-    std::string bashFile = prefix / "share/bash-completion/completions/nubocheck";
-    std::string zshFolder = prefix / "share/zsh/vendor-completions";
+    std::string prefix = root / "usr/local";
+    std::string bashFile = prefix + "/share/bash-completion/completions/nubocheck";
+    std::string zshFolder = prefix + "/share/zsh/site-functions";
     ASSERT_TRUE(std::filesystem::exists(bashFile));
     ASSERT_TRUE(std::filesystem::exists(zshFolder + "/_nubocheck"));
 
@@ -528,7 +531,7 @@ TEST(Completion, InstalledAndCompletingInBashAndZsh) {
     };
     std::optional<std::string> bashProgram = onPath("bash");
     ASSERT_TRUE(bashProgram);
-    testing::PseudoTerminal bash(prefix.path(), {*bashProgram, "--norc", "--noprofile", "-i"}, {"TERM=dumb", "PS1=$ "},
+    testing::PseudoTerminal bash(root.path(), {*bashProgram, "--norc", "--noprofile", "-i"}, {"TERM=dumb", "PS1=$ "},
                                  usersTerminal());
     ASSERT_TRUE(ready(bash, "source '" + bashFile + "'"));
     complete(bash, "nubocheck ne", "next");
@@ -543,7 +546,9 @@ TEST(Completion, InstalledAndCompletingInBashAndZsh) {
 
     std::optional<std::string> zshProgram = onPath("zsh");
     if (!zshProgram) GTEST_SKIP() << "no zsh";
-    testing::PseudoTerminal zsh(prefix.path(), {*zshProgram, "-f", "-i"}, {"TERM=dumb", "HOME=" + prefix.path()},
+    BinaryRun fpath = testing::runProcess(root, {*zshProgram, "-f", "-c", "print -l $fpath"}, env, {});
+    EXPECT_NE(fpath.output.find("/usr/local/share/zsh/site-functions\n"), std::string::npos) << fpath.output;
+    testing::PseudoTerminal zsh(root.path(), {*zshProgram, "-f", "-i"}, {"TERM=dumb", "HOME=" + root.path()},
                                 usersTerminal());
     ASSERT_TRUE(ready(zsh, "fpath=('" + zshFolder + "' $fpath); autoload -U compinit; compinit -u -D"));
     complete(zsh, "nubocheck ne", "next");

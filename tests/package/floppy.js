@@ -1,8 +1,8 @@
-// Mounts each PC-98 floppy image of dist/ as drive A: in the PC-98 emulator,
-// runs NUBO from A: on the disk's own NUBO.DAT on a fixed date, with and
-// without GRPH, and compares the NUBO.BAT it wrote there with the expected
-// text and, byte for byte, with the one the Linux nubo wrote from the same
-// data on the same date.
+// Boots each PC-98 floppy image of dist/ (its boot sector's message), then
+// mounts each as drive A: in the PC-98 emulator, runs NUBO from A: on the
+// disk's own NUBO.DAT on a fixed date, with and without GRPH, and compares
+// the NUBO.BAT it wrote there with the expected text and, byte for byte,
+// with the one the Linux nubo wrote from the same data on the same date.
 //
 // usage: node floppy.js DATE NATIVE.BAT NATIVE-GRPH.BAT IMAGE...
 "use strict";
@@ -36,9 +36,33 @@ for (const image of images)
     });
   }
 
+// Booted from drive A:, each image shows the boot sector's message (the pc98
+// tests read it cell for cell): the same screen for all three, not a blank one.
+const boots = images.map((image) => ({
+  label: `${path.basename(image)} booted`,
+  job: { files: { [path.basename(image)]: fs.readFileSync(image) },
+    commands: [`IMGMOUNT A ${path.basename(image)} -t floppy`, "BOOT A:"], screenshot: true, timeoutMs: 6000 },
+}));
+
 (async () => {
-  const results = await runAll(cases.map((c) => c.job), 2);
+  const booted = await runAll(boots.map((b) => b.job), 3);
   let failed = 0;
+  booted.forEach((r, i) => {
+    const problems = [];
+    if (r.error) problems.push(String(r.error.message || r.error));
+    else {
+      const rgba = r.screenshot.rgba;
+      let lit = 0;
+      for (let p = 0; p < rgba.length; p += 4) if (rgba[p] | rgba[p + 1] | rgba[p + 2]) lit++;
+      if (lit < 1000) problems.push(`a blank screen (${lit} pixels lit)`);
+      if (i > 0 && !booted[0].error && Buffer.compare(rgba, booted[0].screenshot.rgba) !== 0)
+        problems.push(`not the screen of ${boots[0].label}`);
+    }
+    console.log(`${problems.length ? "FAIL" : "PASS"}  ${boots[i].label}${r.ms ? ` (${r.ms} ms)` : ""}`);
+    for (const p of problems) console.log(`    ${p}`);
+    if (problems.length) failed++;
+  });
+  const results = await runAll(cases.map((c) => c.job), 2);
   const sjis = new TextDecoder("shift_jis", { fatal: true });
   cases.forEach((c, i) => {
     const r = results[i];

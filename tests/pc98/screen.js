@@ -9,6 +9,7 @@ const path = require("path");
 const { runAll } = require("./jobs");
 const png = require("./png");
 const texts = require("./case_texts").readTexts();
+const { cellsOf } = require("./text_cells");
 
 const buildFolder = process.argv[2];
 const com = (name) => fs.readFileSync(path.join(buildFolder, name));
@@ -23,27 +24,6 @@ const noData = sjis(line("NODATA"));
 const error75 = sjis(texts.E75);
 // 何かキーを押してください
 const pressKey = sjis("\x89\xbd\x82\xa9\x83L\x81[\x82\xf0\x89\x9f\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2");
-
-// The text VRAM cells of a Shift-JIS text: one per single-byte character,
-// two per double-byte one (JIS row less 20h low, JIS cell high; the right
-// half with bit 7 set). Checked against the console driver's own cells.
-function cellsOf(bytes) {
-  const cells = [];
-  for (let i = 0; i < bytes.length; i++) {
-    const b = bytes[i];
-    if ((b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc)) {
-      let t = bytes[++i];
-      let row = (b <= 0x9f ? b - 0x70 : b - 0xb0) * 2;
-      if (t < 0x9f) row--;
-      const cell = t < 0x9f ? (t > 0x7f ? t - 0x20 : t - 0x1f) : t - 0x7e;
-      const word = (cell << 8) | (row - 0x20);
-      cells.push(word, word | 0x80);
-    } else {
-      cells.push(b);
-    }
-  }
-  return cells;
-}
 
 // A VRAM.BIN from VDUMP.COM.
 function screenOf(dump) {
