@@ -22,17 +22,35 @@ Date cyclesOn(const Date& date, int cycles) { return Date{date.year + 400 * cycl
 
 // Whether the key names this day (whether or not it wins it).
 bool names(const KeyLine& key, const DateParts& parts) {
-    std::string mm{static_cast<char>(parts.month[0]), static_cast<char>(parts.month[1])};
-    std::string dd{static_cast<char>(parts.day[0]), static_cast<char>(parts.day[1])};
-    char wd = static_cast<char>(parts.weekday), wk = static_cast<char>(parts.week);
+    const char mm[] = {static_cast<char>(parts.month[0]), static_cast<char>(parts.month[1])};
+    const char wd = static_cast<char>(parts.weekday), wk = static_cast<char>(parts.week);
     switch (key.kind) {
-        case SectionKind::monthDay: return key.key == "-MD" + mm + dd;
-        case SectionKind::monthWeek: return key.key == "-MW" + mm + wk + wd;
-        case SectionKind::weekday: return key.key == std::string("-D") + wd;
+        case SectionKind::monthDay: {
+            const char text[] = {
+                '-', 'M', 'D', mm[0], mm[1], static_cast<char>(parts.day[0]), static_cast<char>(parts.day[1])};
+            return key.key == std::string_view(text, sizeof text);
+        }
+        case SectionKind::monthWeek: {
+            const char text[] = {'-', 'M', 'W', mm[0], mm[1], wk, wd};
+            return key.key == std::string_view(text, sizeof text);
+        }
+        case SectionKind::weekday: {
+            const char text[] = {'-', 'D', wd};
+            return key.key == std::string_view(text, sizeof text);
+        }
         case SectionKind::fallback: return true;
         case SectionKind::alternate: return false;
     }
     return false;
+}
+
+// Every month, day and weekday that a 400-year cycle holds (29 February among
+// them, on each weekday), in turn.
+template <typename Each>
+void forEachDayKind(Each each) {
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 1; day <= daysInMonth(2000, month); ++day)
+            for (int weekday = 0; weekday < 7; ++weekday) each(month, day, weekday);
 }
 
 }  // namespace
@@ -43,23 +61,59 @@ Date nextDay(const Date& date) {
     return Date{date.year + 1, 1, 1};
 }
 
-std::int32_t Winners::startOn(const Date& date) {
-    std::int32_t& start = starts_[static_cast<std::size_t>((date.month * 32 + date.day) * 7 + weekdayOf(date))];
-    if (start < 0) start = grph_ ? lookUp(file_.buffer(), todayFor(date), true) : byDateKeys(date);
+// Slots of the date keys' search texts, by kind and the digits they name.
+constexpr std::size_t monthDaySlots = 13 * 32, monthWeekSlots = 13 * 6 * 7,
+                      keySlots = monthDaySlots + monthWeekSlots + 8;
+
+Winners::Winners(const DataFile& file, bool grph)
+    : file_(file), grph_(grph), starts_(13 * 32 * 7, -1), firsts_(keySlots, -1) {
+    const auto& bytes = file.buffer().bytes;
+    for (std::size_t i = 0; i + 2 < bytes.size(); ++i)
+        if (bytes[i] == '\r' && bytes[i + 1] == '\n' && bytes[i + 2] == '-') keyLines_.push_back(i);
+}
+
+std::int32_t Winners::startOn(int month, int day, int weekday) {
+    if (grph_) {
+        if (held_ < 0) held_ = lookUp(file_.buffer(), platform::Today{2001, 1, 1, 1}, true);
+        return held_;
+    }
+    std::int32_t& start = starts_[static_cast<std::size_t>((month * 32 + day) * 7 + weekday)];
+    if (start < 0) start = byDateKeys(month, day, weekday);
     return start;
 }
 
 // As findSection chooses: the first of the day's keys, in their order, that
 // begins a key line; the position after that key.
-std::int32_t Winners::byDateKeys(const Date& date) {
-    DateParts parts = makeDateParts(todayFor(date));
+std::int32_t Winners::byDateKeys(int month, int day, int weekday) {
+    platform::Today today{2001, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day),
+                          static_cast<std::uint8_t>(weekday)};
+    DateParts parts = makeDateParts(today);
+    const std::size_t week = static_cast<std::size_t>((day - 1) / 7 + 1);
     for (SectionKind kind : dateKeyOrder) {
+        std::size_t slot = monthDaySlots + monthWeekSlots;
+        if (kind == SectionKind::monthDay) slot = static_cast<std::size_t>(month * 32 + day);
+        if (kind == SectionKind::monthWeek)
+            slot = monthDaySlots + (static_cast<std::size_t>(month) * 6 + week) * 7 + weekday;
+        if (kind == SectionKind::weekday) slot += 1 + static_cast<std::size_t>(weekday);
         SearchText text = searchTextFor(kind, parts);
-        auto [first, fresh] = firstLines_.try_emplace(std::string(text.bytes, text.bytes + text.size), 0);
-        if (fresh) first->second = findFirst(file_.buffer(), text);
-        if (first->second != 0) return first->second + text.size;
+        std::int32_t first = firstLine(slot, text);
+        if (first != 0) return first + text.size;
     }
     return 0;
+}
+
+// findFirst's answer, asked only of a text that some key line begins with.
+std::int32_t Winners::firstLine(std::size_t slot, const SearchText& text) {
+    std::int32_t& first = firsts_[slot];
+    if (first >= 0) return first;
+    first = 0;
+    const auto& bytes = file_.buffer().bytes;
+    for (std::size_t at : keyLines_)
+        if (at + text.size <= bytes.size() && std::equal(text.bytes, text.bytes + text.size, bytes.begin() + at)) {
+            first = findFirst(file_.buffer(), text);
+            break;
+        }
+    return first;
 }
 
 const Walk& Winners::walkFrom(std::int32_t start) {
@@ -103,22 +157,40 @@ std::vector<KeyDates> nextDates(Winners& winners, const Date& from, int count) {
         byStart[key.start] = out.size();
         out.push_back(KeyDates{&key, {}, {}});
     }
+    // Which key wins each month, day and weekday, and how many of the keys
+    // that win some day still lack dates: the walk ends when none does.
+    constexpr int none = -1;
+    auto slot = [](int month, int day, int weekday) {
+        return static_cast<std::size_t>((month * 32 + day) * 7 + weekday);
+    };
+    std::vector<int> winnerOf(13 * 32 * 7, none);
+    std::vector<bool> winsSome(out.size(), false);
+    std::size_t open = 0;
+    forEachDayKind([&](int month, int day, int weekday) {
+        std::int32_t start = winners.startOn(month, day, weekday);
+        auto it = start == 0 ? byStart.end() : byStart.find(start);
+        if (it == byStart.end()) return;
+        winnerOf[slot(month, day, weekday)] = static_cast<int>(it->second);
+        if (!winsSome[it->second] && count > 0) ++open;
+        winsSome[it->second] = true;
+    });
     // One 400-year cycle, or what is left of it up to 9999-12-31; the later
     // cycles repeat it.
+    const bool cycleSeen = from.year + 400 < 10000 || (from.year == 9600 && from.month == 1 && from.day == 1);
     Date day = from;
-    bool cycleSeen = true;
-    for (int i = 0; i < daysIn400Years; ++i) {
-        std::int32_t start = winners.startOn(day);
-        if (start != 0) {
-            auto it = byStart.find(start);
-            if (it != byStart.end() && static_cast<int>(out[it->second].dates.size()) < count)
-                out[it->second].dates.push_back(day);
+    int weekday = weekdayOf(from);
+    for (int i = 0; i < daysIn400Years && open > 0; ++i) {
+        int winner = winnerOf[slot(day.month, day.day, weekday)];
+        if (winner != none) {
+            std::vector<Date>& dates = out[static_cast<std::size_t>(winner)].dates;
+            if (static_cast<int>(dates.size()) < count) {
+                dates.push_back(day);
+                if (static_cast<int>(dates.size()) == count) --open;
+            }
         }
-        if (day.year == 9999 && day.month == 12 && day.day == 31) {
-            cycleSeen = i + 1 == daysIn400Years;
-            break;
-        }
+        if (day.year == 9999 && day.month == 12 && day.day == 31) break;
         day = nextDay(day);
+        weekday = (weekday + 1) % 7;
     }
     for (KeyDates& entry : out) {
         std::size_t inCycle = entry.dates.size();
@@ -135,14 +207,16 @@ std::vector<KeyDates> nextDates(Winners& winners, const Date& from, int count) {
     }
     // Who wins the days a key names, for the keys that win none of them.
     std::map<const KeyLine*, std::map<const KeyLine*, int>> beatenBy;
+    bool beatersFound = false;
     auto findBeaters = [&] {
-        Date d = from;
-        for (int i = 0; i < daysIn400Years; ++i, d = nextDay(d)) {
-            DateParts parts = makeDateParts(todayFor(d));
-            const KeyLine* winner = file.keyBehind(winners.startOn(d));
+        beatersFound = true;
+        forEachDayKind([&](int m, int d, int w) {
+            DateParts parts = makeDateParts(platform::Today{
+                2001, static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(w)});
+            const KeyLine* winner = file.keyBehind(winners.startOn(m, d, w));
             for (KeyDates& entry : out)
                 if (entry.dates.empty() && names(*entry.key, parts)) ++beatenBy[entry.key][winner];
-        }
+        });
     };
     for (KeyDates& entry : out) {
         if (!entry.dates.empty()) continue;
@@ -166,7 +240,7 @@ std::vector<KeyDates> nextDates(Winners& winners, const Date& from, int count) {
         else if (!cycleSeen)
             never.why = NeverWhy::noneLeft;
         else {
-            if (beatenBy.empty()) findBeaters();
+            if (!beatersFound) findBeaters();
             for (const auto& [winner, days] : beatenBy[&key])
                 never.winners.push_back(winner == nullptr ? KeyAndLine{"?", 0} : KeyAndLine{winner->key, winner->line});
         }

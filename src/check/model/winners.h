@@ -18,25 +18,31 @@ namespace nubo::check {
 Date nextDay(const Date& date);
 
 // The lookup reads only the month, the day and the weekday (and GRPH), so its
-// results are kept by those; and the first line of each date key is searched
-// once, not once for each day that names it.
+// results are kept by those; the first line of each date key is searched
+// once, not once for each day that names it, and only when some key line
+// begins with it; with GRPH held the lookup reads no date, so it runs once.
 class Winners {
 public:
-    Winners(const DataFile& file, bool grph) : file_(file), grph_(grph), starts_(13 * 32 * 7, -1) {}
+    Winners(const DataFile& file, bool grph);
     // The lookup result of this day (0: none applies).
-    std::int32_t startOn(const Date& date);
+    std::int32_t startOn(const Date& date) { return startOn(date.month, date.day, weekdayOf(date)); }
+    // The same by the fields the lookup reads (weekday 0 Sunday .. 6 Saturday).
+    std::int32_t startOn(int month, int day, int weekday);
     const Walk& walkFrom(std::int32_t start);
     const DataFile& file() const { return file_; }
     bool grph() const { return grph_; }
 
 private:
-    std::int32_t byDateKeys(const Date& date);
+    std::int32_t byDateKeys(int month, int day, int weekday);
+    std::int32_t firstLine(std::size_t slot, const SearchText& text);
 
     const DataFile& file_;
     bool grph_;
+    std::int32_t held_ = -1;            // with GRPH: the lookup result of every day; -1 not yet looked up
     std::vector<std::int32_t> starts_;  // by month, day and weekday; -1 not yet looked up
     std::map<std::int32_t, Walk> walks_;
-    std::map<std::string, std::int32_t> firstLines_;  // by search text: findFirst's answer
+    std::vector<std::size_t> keyLines_;  // the CR of each CR LF "-" in the buffer
+    std::vector<std::int32_t> firsts_;   // by kind and the key's digits: findFirst's answer; -1 not yet
 };
 
 // The first line with text that the section writes to NUBO.BAT (or runs, as
