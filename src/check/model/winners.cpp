@@ -1,5 +1,7 @@
 #include "check/model/winners.h"
 
+#include <algorithm>
+
 #include "check/model/messages.h"
 #include "check/model/recording_platform.h"
 #include "check/model/shown_text.h"
@@ -68,8 +70,11 @@ constexpr std::size_t monthDaySlots = 13 * 32, monthWeekSlots = 13 * 6 * 7,
 Winners::Winners(const DataFile& file, bool grph)
     : file_(file), grph_(grph), starts_(13 * 32 * 7, -1), firsts_(keySlots, -1) {
     const auto& bytes = file.buffer().bytes;
+    const char* chars = reinterpret_cast<const char*>(bytes.data());
     for (std::size_t i = 0; i + 2 < bytes.size(); ++i)
-        if (bytes[i] == '\r' && bytes[i + 1] == '\n' && bytes[i + 2] == '-') keyLines_.push_back(i);
+        if (bytes[i] == '\r' && bytes[i + 1] == '\n' && bytes[i + 2] == '-')
+            keyHeads_.emplace_back(chars + i, std::min<std::size_t>(sizeof(SearchText::bytes), bytes.size() - i));
+    std::sort(keyHeads_.begin(), keyHeads_.end());
 }
 
 std::int32_t Winners::startOn(int month, int day, int weekday) {
@@ -106,13 +111,10 @@ std::int32_t Winners::byDateKeys(int month, int day, int weekday) {
 std::int32_t Winners::firstLine(std::size_t slot, const SearchText& text) {
     std::int32_t& first = firsts_[slot];
     if (first >= 0) return first;
-    first = 0;
-    const auto& bytes = file_.buffer().bytes;
-    for (std::size_t at : keyLines_)
-        if (at + text.size <= bytes.size() && std::equal(text.bytes, text.bytes + text.size, bytes.begin() + at)) {
-            first = findFirst(file_.buffer(), text);
-            break;
-        }
+    std::string_view wanted(reinterpret_cast<const char*>(text.bytes), text.size);
+    // The heads that begin with the text, if any, sort first among those not below it.
+    auto head = std::lower_bound(keyHeads_.begin(), keyHeads_.end(), wanted);
+    first = head != keyHeads_.end() && head->starts_with(wanted) ? findFirst(file_.buffer(), text) : 0;
     return first;
 }
 

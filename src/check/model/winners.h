@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/model/calendar.h"
@@ -41,8 +42,8 @@ private:
     std::int32_t held_ = -1;            // with GRPH: the lookup result of every day; -1 not yet looked up
     std::vector<std::int32_t> starts_;  // by month, day and weekday; -1 not yet looked up
     std::map<std::int32_t, Walk> walks_;
-    std::vector<std::size_t> keyLines_;  // the CR of each CR LF "-" in the buffer
-    std::vector<std::int32_t> firsts_;   // by kind and the key's digits: findFirst's answer; -1 not yet
+    std::vector<std::string_view> keyHeads_;  // each CR LF "-" of the buffer and what follows, sorted
+    std::vector<std::int32_t> firsts_;        // by kind and the key's digits: findFirst's answer; -1 not yet
 };
 
 // The first line with text that the section writes to NUBO.BAT (or runs, as
