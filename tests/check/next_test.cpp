@@ -160,6 +160,28 @@ TEST(Next, NearTheEndOfTime) {
     EXPECT_EQ(neverText(next.at(0)), "none of its days is left up to 9999-12-31");
 }
 
+// A key beaten on every day it names is said to be beaten only when the days
+// up to 9999-12-31 hold a whole cycle: from 9600-01-01 on they do, a day later not.
+TEST(Next, TheLastWholeCycle) {
+    DataFile file("t\r\n-D0\r\n-D1\r\n-D2\r\n-D3\r\n-D4\r\n-D5\r\n-D6\r\n-E\r\nx\r\n\x1a");
+    struct Row {
+        Date from;
+        const char* never;
+    } rows[] = {
+        {{9599, 12, 31},
+         "a more specific key wins each of its days: -D0 (line 2), -D1 (line 3), -D2 (line 4), "
+         "-D3 (line 5), -D4 (line 6), -D5 (line 7), -D6 (line 8)"},
+        {{9600, 1, 1},
+         "a more specific key wins each of its days: -D0 (line 2), -D1 (line 3), -D2 (line 4), "
+         "-D3 (line 5), -D4 (line 6), -D5 (line 7), -D6 (line 8)"},
+        {{9600, 1, 2}, "none of its days is left up to 9999-12-31"},
+    };
+    for (const Row& row : rows) {
+        std::vector<KeyDates> next = nextDates(file, row.from, 1, false);
+        EXPECT_EQ(neverText(next.at(7)), row.never) << formatDate(row.from);
+    }
+}
+
 // Past one 400-year cycle the dates go on, in order, up to 9999-12-31 and no further.
 TEST(Next, PastOneCycle) {
     DataFile file("t\r\n-MD0101\r\nx\r\n\x1a\r\n-MW0250\r\ny\r\n\x1a");
