@@ -78,4 +78,14 @@ DataRead readOrExit(const std::string& name) {
     std::exit(2);
 }
 
+void sayOtherNamesKeepOldText(const std::string& name, std::uint64_t names) {
+    if (names <= 1) return;
+    std::cerr << "nubocheck: "
+              << fill(trn("{1} is a new file now: the {2} other name of the old one (hard links) keeps the old text",
+                          "{1} is a new file now: the {2} other names of the old one (hard links) keep the old text",
+                          static_cast<unsigned long long>(names - 1)),
+                      {name, std::to_string(names - 1)})
+              << "\n";
+}
+
 }  // namespace nubo::check

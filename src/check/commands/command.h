@@ -5,6 +5,7 @@
 
 #include <getopt.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,10 @@ Presentation presentation(ColourMode mode);
 // What lint takes from here and now: this year, and whether the terminal
 // shows Shift-JIS as UTF-8.
 LintOptions lintOptionsHere();
+
+// After edit or convert replaced a file that had other names (hard links):
+// says on standard error that those keep the old text.
+void sayOtherNamesKeepOldText(const std::string& name, std::uint64_t names);
 
 // --color=WHEN: auto, always or never.
 inline std::optional<ColourMode> parseColourMode(std::string_view when) {

@@ -72,15 +72,7 @@ int runConvert(int argc, char** argv) {
         std::cerr << "nubocheck: " << out << ": " << done.error << "\n";
         return 2;
     }
-    if (done.names > 1)
-        std::cerr << "nubocheck: "
-                  << fill(trn("{1} is a new file now: the {2} other name of the old one (hard links) keeps the old "
-                              "text",
-                              "{1} is a new file now: the {2} other names of the old one (hard links) keep the old "
-                              "text",
-                              static_cast<unsigned long long>(done.names - 1)),
-                          {out, std::to_string(done.names - 1)})
-                  << "\n";
+    sayOtherNamesKeepOldText(out, done.names);
     return wrong ? 1 : 0;
 }
 

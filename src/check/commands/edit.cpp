@@ -172,15 +172,7 @@ int runEdit(int argc, char** argv) {
             return 2;
         }
         std::cerr << "nubocheck: " << fill(tr("{1} written"), {name}) << "\n";
-        if (done.names > 1)
-            std::cerr << "nubocheck: "
-                      << fill(trn("{1} is a new file now: the {2} other name of the old one (hard links) keeps the old "
-                                  "text",
-                                  "{1} is a new file now: the {2} other names of the old one (hard links) keep the old "
-                                  "text",
-                                  static_cast<unsigned long long>(done.names - 1)),
-                              {name, std::to_string(done.names - 1)})
-                      << "\n";
+        sayOtherNamesKeepOldText(name, done.names);
         if (int signal = endingSignal(); signal != 0) {
             copy.remove();
             endBySignal(signal);
