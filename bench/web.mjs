@@ -61,8 +61,14 @@ async function fresh(url) {
   const context = await browser.newContext({viewport: {width: 1280, height: 900}});
   const tab = await context.newPage();
   await tab.goto(url);
-  await tab.waitForSelector("body[data-first-result-at]", {timeout: 60000});
-  await tab.waitForSelector("body[data-year-at][data-words=done]", {timeout: 60000});
+  // Asked from here every 50 ms: waitForSelector would run playwright's own
+  // script in the page while it starts, and be counted in its time.
+  for (let waited = 0; ; waited += 50) {
+    const done = await tab.evaluate(() => "yearAt" in document.body.dataset && document.body.dataset.words === "done");
+    if (done) break;
+    if (waited > 60000) throw new Error(`${url}: no result after a minute`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
   const figures = await tab.evaluate(() => {
     const data = document.body.dataset;
     const wasm = performance.getEntriesByType("resource").find((r) => r.name.endsWith("nubocheck.wasm"));

@@ -157,12 +157,12 @@
   const localeFor = (lang) => (lang === "ja" ? "ja_JP.UTF-8" : "C.UTF-8");
 
   // The characters that go to Shift-JIS and come back as themselves, from the
-  // encoder that convert uses (text_browser.cpp makes it on its first use).
+  // encoder that convert uses (cp932_table.js in nubocheck.js).
   function safeCharacters() {
     if (!core.nuboCp932Table) return null;
     if (!core.nuboSafe) {
       const oneWay = new Set((core.nuboCp932 ? core.nuboCp932.extras : []).map((e) => e[0]));
-      core.nuboSafe = new Set([...core.nuboCp932Table.keys()].filter((c) => !oneWay.has(c)));
+      core.nuboSafe = new Set([...core.nuboCp932Table().keys()].filter((c) => !oneWay.has(c)));
     }
     return core.nuboSafe;
   }
@@ -648,6 +648,18 @@
     phaseStart = now;
   };
 
+  // The first result is seen when the frame after it is drawn (from the start
+  // of navigation), before the year is drawn in the frame after that.
+  let firstStamped = false;
+  function stampFirstResult() {
+    if (firstStamped) return;
+    firstStamped = true;
+    requestAnimationFrame(() => setTimeout(() => {
+      document.body.dataset.firstResultAt = performance.now().toFixed(1);
+      $("status").textContent = say("ready", performance.now().toFixed(0));
+    }));
+  }
+
   function update() {
     pending = 0;
     if (!core) return;
@@ -698,6 +710,7 @@
       drawOverlay();
       phase("draw");
       if (first) {
+        stampFirstResult();
         requestAnimationFrame(() => setTimeout(() => {
           const started = performance.now();
           phase();
@@ -722,15 +735,7 @@
     const took = performance.now() - started;
     document.body.dataset.updateMs = took.toFixed(1);
     document.body.dataset.phases = JSON.stringify(phases);
-    if (!document.body.dataset.firstResultAt) {
-      // The first result is seen when the frame after it is drawn (from the start of navigation).
-      requestAnimationFrame(() => setTimeout(() => {
-        document.body.dataset.firstResultAt = performance.now().toFixed(1);
-        $("status").textContent = say("ready", performance.now().toFixed(0));
-      }));
-    } else {
-      $("status").textContent = say("tookMs", took.toFixed(0));
-    }
+    $("status").textContent = say("tookMs", took.toFixed(0));
     document.body.dataset.ready = "yes";
     save();
   }
@@ -1067,26 +1072,16 @@
     return {};
   })();
 
-  // A page from file:// cannot fetch the .wasm beside it: nubocheck-wasm.js holds it.
-  const wasm = location.protocol !== "file:" ? Promise.resolve(null) : new Promise((resolve, reject) => {
-    const script = document.createElement("script");
-    script.src = "nubocheck-wasm.js";
-    script.onload = () => resolve(Uint8Array.from(atob(window.nuboWasm), (c) => c.charCodeAt(0)));
-    script.onerror = () => reject(new Error("nubocheck-wasm.js is missing"));
-    document.head.append(script);
-  });
-
-  const started = wasm.then((binary) => createNubocheck({
+  // The wasm that index.html began to compile while the page loaded.
+  const started = createNubocheck({
     print: (line) => printed.push(line),
     printErr: (line) => errors.push(line),
-    ...(binary ? {wasmBinary: binary} : {}),
-    // The wasm that index.html began to compile while the page loaded.
-    ...(window.nuboCompiled ? {instantiateWasm: (imports, done) => {
+    instantiateWasm: (imports, done) => {
       window.nuboCompiled.then((compiled) => WebAssembly.instantiate(compiled, imports))
         .then((instance) => done(instance), (failure) => $("status").textContent = say("noCore", failure));
       return {};
-    }} : {}),
-  }));
+    },
+  });
   Promise.all([started, starting]).then(([module, start]) => {
     core = module;
     document.body.dataset.coreAt = performance.now().toFixed(1);

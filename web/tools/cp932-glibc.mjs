@@ -1,7 +1,7 @@
 // What glibc's CP932 does that an encoder made from the browser's Shift-JIS
 // decoder does not: the characters it writes one way only (U+00A5 as 5Ch,
 // U+301C as 8160h, ...) and the byte codes it does not read. Written as a
-// script that sets Module.nuboCp932 for text_browser.cpp's encoder.
+// script that sets Module.nuboCp932 for the browser's encoder (cp932_table.js).
 //
 //   node cp932-glibc.mjs OUT.js
 import {spawnSync} from "node:child_process";

@@ -1,15 +1,26 @@
 // The page's data as scripts, since a page opened from file:// reads no other
-// file: the wasm (window.nuboWasm, base64) or the bundled examples
+// file: the wasm (gzipped, in base64; window.nuboWasm: the promise of it
+// compiled, begun as the script runs) or the bundled examples
 // (window.nuboExamples: each one's path in examples/ and its bytes, base64).
 //
 //   node embed.mjs wasm NUBOCHECK.wasm OUT.js
 //   node embed.mjs examples EXAMPLES_DIR OUT.js
 import {existsSync, readdirSync, readFileSync, writeFileSync} from "node:fs";
 import {extname, join} from "node:path";
+import {gzipSync} from "node:zlib";
 
 const [what, from, to] = process.argv.slice(2);
 if (what === "wasm") {
-  writeFileSync(to, `window.nuboWasm = "${readFileSync(from).toString("base64")}";\n`);
+  // gzip, which the browser's DecompressionStream reads, takes the weight of
+  // the wasm in base64 from 460 KB (185 KB gzipped) to 185 KB (140 KB).
+  const text = gzipSync(readFileSync(from), {level: 9}).toString("base64");
+  writeFileSync(to, `window.nuboWasm = (() => {
+  const text = "${text}";
+  const gzipped = Uint8Array.fromBase64 ? Uint8Array.fromBase64(text) : Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  const wasm = new Blob([gzipped]).stream().pipeThrough(new DecompressionStream("gzip"));
+  return WebAssembly.compileStreaming(new Response(wasm, {headers: {"content-type": "application/wasm"}}));
+})();
+`);
 } else if (what === "examples") {
   // The top-level NUBO.DAT first: the page opens with it.
   const names = [

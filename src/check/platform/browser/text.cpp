@@ -1,7 +1,7 @@
 // The text of nubocheck in the browser: the page's TextDecoder("shift_jis")
 // (the WHATWG table, which is Windows code page 932's), an encoder made from
-// that decoder with glibc's few differences (Module.nuboCp932, made from
-// glibc's CP932 at build time), and no terminal.
+// that decoder with glibc's few differences (cp932_table.js, with
+// Module.nuboCp932 made from glibc's CP932 at build time), and no terminal.
 #include <emscripten.h>
 
 #include "check/platform/text.h"
@@ -35,42 +35,11 @@ EM_JS(int, decodeShiftJis, (const unsigned char* bytes, int length, char* out, i
 
 // The CP932 of UTF-8 bytes into out (capacity bytes, at least length), its
 // length as the result; -1 - i when byte i starts no UTF-8 character or one
-// CP932 cannot hold. The table: each character the decoder yields, from its
-// first byte pair outside rows EDh to EFh (NEC's copies of IBM's characters),
-// as glibc picks among the pairs of one character.
+// CP932 cannot hold. The table: Module.nuboCp932Table (cp932_table.js), made
+// at the first character past ASCII.
 EM_JS(int, encodeShiftJis, (const unsigned char* bytes, int length, unsigned char* out, int capacity), {
-    let table = Module.nuboCp932Table;
-    if (!table) {
-        // Every code in one decoding, each behind a LF: a code the decoder refuses
-        // gives U+FFFD (its trail byte apart when that is ASCII), so one piece per code.
-        const glibc = Module.nuboCp932 || {extras: [], undecodable: []};
-        const skipped = new Uint8Array(0x10000);
-        for (const [from, to] of glibc.undecodable) skipped.fill(1, from, to + 1);
-        const codes = [];
-        for (let b = 0; b < 0x100; ++b) if (b !== 0x0A) codes.push(b);
-        for (let lead = 0x81; lead <= 0xFC; lead = lead === 0x9F ? 0xE0 : lead + 1)
-            for (let trail = 0x40; trail <= 0xFC; ++trail)
-                if (trail !== 0x7F) codes.push(lead * 256 + trail);
-        const all = new Uint8Array(codes.length * 3);
-        let at = 0;
-        for (const code of codes) {
-            if (code > 0xFF) all[at++] = code >> 8;
-            all[at++] = code & 0xFF;
-            all[at++] = 0x0A;
-        }
-        const pieces = new TextDecoder("shift_jis").decode(all.subarray(0, at)).split("\n");
-        table = new Map();
-        codes.forEach((code, i) => {
-            const piece = pieces[i];
-            if (skipped[code] || piece.length !== 1 || piece === "\uFFFD") return;
-            const c = piece.codePointAt(0);
-            if ((code > 0xFF && c < 0x80) || table.has(c) || (code >= 0xED40 && code <= 0xEFFC)) return;
-            table.set(c, code);
-        });
-        table.set(0x0A, 0x0A);
-        for (const [c, code] of glibc.extras) table.set(c, code);
-        Module.nuboCp932Table = table;
-    }
+    const asciiSame = Module.nuboCp932AsciiSame();
+    let table = asciiSame ? null : Module.nuboCp932Table();
     const input = HEAPU8.subarray(bytes, bytes + length);
     let n = 0;
     for (let i = 0; i < length;) {
@@ -92,7 +61,11 @@ EM_JS(int, encodeShiftJis, (const unsigned char* bytes, int length, unsigned cha
                 if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = -1;
             }
         }
-        const code = c < 0 ? undefined : table.get(c);
+        let code;
+        if (c >= 0 && c < 0x80 && asciiSame)
+            code = c;
+        else if (c >= 0)
+            code = (table || (table = Module.nuboCp932Table())).get(c);
         if (code === undefined || n + 2 > capacity) return -1 - i;
         if (code > 0xFF) HEAPU8[out + n++] = code >> 8;
         HEAPU8[out + n++] = code & 0xFF;
