@@ -17,7 +17,11 @@ if (what === "wasm") {
   writeFileSync(to, `window.nuboWasm = (() => {
   const text = "${text}";
   const gzipped = Uint8Array.fromBase64 ? Uint8Array.fromBase64(text) : Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
-  const wasm = new Blob([gzipped]).stream().pipeThrough(new DecompressionStream("gzip"));
+  // A stream of the bytes in hand, not a Blob's, which the page would read back through the browser.
+  const wasm = new ReadableStream({start(controller) {
+    controller.enqueue(gzipped);
+    controller.close();
+  }}).pipeThrough(new DecompressionStream("gzip"));
   return WebAssembly.compileStreaming(new Response(wasm, {headers: {"content-type": "application/wasm"}}));
 })();
 `);
