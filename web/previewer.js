@@ -713,6 +713,10 @@
         stampFirstResult();
         requestAnimationFrame(() => setTimeout(() => {
           const started = performance.now();
+          // The day's field becomes a date field only now: the browser builds
+          // one from the locale's date format, some milliseconds of the first
+          // sight otherwise (its value, YYYY-MM-DD, is the same in both).
+          $("date").type = "date";
           phase();
           showYear();
           phases.year = Number((performance.now() - started).toFixed(1));
@@ -906,11 +910,13 @@
 
   function setLanguage(lang) {
     language = lang;
-    document.documentElement.lang = lang;
+    if (document.documentElement.lang !== lang) document.documentElement.lang = lang;
+    // Only what changes is set: a text set again, even to itself, is laid out again.
     for (const element of document.querySelectorAll("[data-t]")) {
       const key = element.dataset.t;
       if (!(key in en)) en[key] = element.textContent;
-      element.textContent = lang === "ja" ? ja[key] ?? en[key] : en[key];
+      const wanted = lang === "ja" ? ja[key] ?? en[key] : en[key];
+      if (element.textContent !== wanted) element.textContent = wanted;
     }
     for (const element of document.querySelectorAll("[data-t-label]")) {
       const key = element.dataset.tLabel;
@@ -918,10 +924,12 @@
       element.setAttribute("aria-label", lang === "ja" ? ja[key] ?? en[key] : en[key]);
     }
     document.title = lang === "ja" ? ja.title : en.title;
-    $("language").textContent = lang === "ja" ? "English" : "日本語";
-    $("language").lang = lang === "ja" ? "en" : "ja";
+    const other = lang === "ja" ? "English" : "日本語";
+    if ($("language").textContent !== other) $("language").textContent = other;
+    if ($("language").lang !== (lang === "ja" ? "en" : "ja")) $("language").lang = lang === "ja" ? "en" : "ja";
     for (const option of $("example").options)
-      option.textContent = window.nuboExamples[option.value].name;
+      if (option.textContent !== window.nuboExamples[option.value].name)
+        option.textContent = window.nuboExamples[option.value].name;
     if (core) {
       core.ENV.LANG = localeFor(lang);  // nubocheck reads it at every call
       update();
