@@ -6,7 +6,7 @@
 //   node previewer.test.mjs --site DIR --nubocheck NATIVE --examples DIR --screenshots DIR
 import assert from "node:assert/strict";
 import {spawnSync} from "node:child_process";
-import {existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from "node:fs";
+import {cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {createServer} from "node:http";
 import {basename, delimiter, dirname, extname, join, resolve} from "node:path";
@@ -587,6 +587,18 @@ describe("the page for everyone", () => {
         await page.screenshot({path: join(screenshots, `${size}-${lang}.png`), fullPage: true});
         await page.done();
       });
+
+  test("from file:// without its wasm script the page says that nubocheck did not start", async () => {
+    const folder = join(work, "no-wasm");
+    cpSync(site, folder, {recursive: true});
+    rmSync(join(folder, "nubocheck-wasm.js"));
+    const context = await browser.newContext({viewport: desktop});
+    const page = await context.newPage();
+    await page.goto(pathToFileURL(join(folder, "index.html")).href);
+    await page.waitForFunction(() => document.getElementById("status").textContent.includes("did not start"));
+    assert.match(await page.textContent("#status"), /nubocheck-wasm\.js is missing/);
+    await context.close();
+  });
 
   test("nothing is fetched but the page's own files", () => {
     const own = new Set(["", "index.html", "previewer.js", "previewer.css", "words-worker.js", "nubocheck.js", "nubocheck.wasm",
