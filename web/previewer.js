@@ -1,6 +1,9 @@
+//# allFunctionsCalledOnLoad
 // The previewer: an editor for NUBO.DAT around nubocheck (nubocheck.js, built
 // from NUBO's own core). Every change of the text runs lint, explain, year and
 // show on the NUBO.DAT that convert --to-dat makes of it, in the page's memory.
+// (The first line: V8's hint that the page calls this script's functions as
+// it starts, so that they are compiled on a background thread beforehand.)
 "use strict";
 (() => {
   const $ = (id) => document.getElementById(id);
