@@ -162,7 +162,6 @@
   // The characters that go to Shift-JIS and come back as themselves, from the
   // encoder that convert uses (cp932_table.js in nubocheck.js).
   function safeCharacters() {
-    if (!core.nuboCp932Table) return null;
     if (!core.nuboSafe) {
       const oneWay = new Set((core.nuboCp932 ? core.nuboCp932.extras : []).map((e) => e[0]));
       core.nuboSafe = new Set([...core.nuboCp932Table().keys()].filter((c) => !oneWay.has(c)));
@@ -184,7 +183,7 @@
     if (!first.refusal) return first;
     const safe = safeCharacters();
     let cleaned = "";
-    for (const c of text) cleaned += c === "\n" || (safe && safe.has(c.codePointAt(0)) && c !== "\r") ? c : "?";
+    for (const c of text) cleaned += c === "\n" || (safe.has(c.codePointAt(0)) && c !== "\r") ? c : "?";
     const second = convert(cleaned);
     return {...second, refusal: first.refusal, bytes: second.bytes || new Uint8Array()};
   }
@@ -913,13 +912,15 @@
 
   function setLanguage(lang) {
     language = lang;
-    if (document.documentElement.lang !== lang) document.documentElement.lang = lang;
     // Only what changes is set: a text set again, even to itself, is laid out again.
+    const setText = (element, wanted) => {
+      if (element.textContent !== wanted) element.textContent = wanted;
+    };
+    if (document.documentElement.lang !== lang) document.documentElement.lang = lang;
     for (const element of document.querySelectorAll("[data-t]")) {
       const key = element.dataset.t;
       if (!(key in en)) en[key] = element.textContent;
-      const wanted = lang === "ja" ? ja[key] ?? en[key] : en[key];
-      if (element.textContent !== wanted) element.textContent = wanted;
+      setText(element, lang === "ja" ? ja[key] ?? en[key] : en[key]);
     }
     for (const element of document.querySelectorAll("[data-t-label]")) {
       const key = element.dataset.tLabel;
@@ -927,12 +928,9 @@
       element.setAttribute("aria-label", lang === "ja" ? ja[key] ?? en[key] : en[key]);
     }
     document.title = lang === "ja" ? ja.title : en.title;
-    const other = lang === "ja" ? "English" : "日本語";
-    if ($("language").textContent !== other) $("language").textContent = other;
-    if ($("language").lang !== (lang === "ja" ? "en" : "ja")) $("language").lang = lang === "ja" ? "en" : "ja";
-    for (const option of $("example").options)
-      if (option.textContent !== window.nuboExamples[option.value].name)
-        option.textContent = window.nuboExamples[option.value].name;
+    setText($("language"), lang === "ja" ? "English" : "日本語");
+    const otherLang = lang === "ja" ? "en" : "ja";
+    if ($("language").lang !== otherLang) $("language").lang = otherLang;
     if (core) {
       core.ENV.LANG = localeFor(lang);  // nubocheck reads it at every call
       update();

@@ -39,9 +39,6 @@ Module.nuboCp932Table = () => {
 };
 
 // Whether each ASCII character is its own byte in the table: the decoder reads
-// bytes 00h-7Fh as themselves, so unless glibc writes one of them otherwise.
-Module.nuboCp932AsciiSame = () => {
-    if (Module.nuboCp932Ascii === undefined)
-        Module.nuboCp932Ascii = !(Module.nuboCp932 || {extras: []}).extras.some((extra) => extra[0] < 0x80 && extra[0] !== extra[1]);
-    return Module.nuboCp932Ascii;
-};
+// bytes 00h-7Fh as themselves, so unless glibc writes one of them otherwise
+// (Module.nuboCp932 is set by the pre-js linked before this one).
+Module.nuboCp932AsciiSame = !(Module.nuboCp932 || {extras: []}).extras.some((extra) => extra[0] < 0x80 && extra[0] !== extra[1]);

@@ -38,8 +38,8 @@ EM_JS(int, decodeShiftJis, (const unsigned char* bytes, int length, char* out, i
 // CP932 cannot hold. The table: Module.nuboCp932Table (cp932_table.js), made
 // at the first character past ASCII.
 EM_JS(int, encodeShiftJis, (const unsigned char* bytes, int length, unsigned char* out, int capacity), {
-    const asciiSame = Module.nuboCp932AsciiSame();
-    let table = asciiSame ? null : Module.nuboCp932Table();
+    const asciiSame = Module.nuboCp932AsciiSame;
+    let table = null;
     const input = HEAPU8.subarray(bytes, bytes + length);
     let n = 0;
     for (let i = 0; i < length;) {
