@@ -588,6 +588,21 @@ describe("the page for everyone", () => {
         await page.done();
       });
 
+  test("the end mark is drawn from the page's own font, made before the first frame, for it alone", async () => {
+    const page = await openPage();
+    const faces = await page.evaluate(() => [...document.fonts].map((f) => [f.family.replace(/"/g, ""), f.status,
+      f.unicodeRange]));
+    assert.deepEqual(faces, [["NUBO end mark", "loaded", "U+241A"]]);
+    // Its glyph, not the box of a font without one: the width of the face's own advance (0.6 em).
+    const widths = await page.evaluate(() => {
+      const context = document.createElement("canvas").getContext("2d");
+      context.font = '100px "NUBO end mark"';
+      return [context.measureText("\u241a").width, context.measureText("\u241a\u241a").width].map(Math.round);
+    });
+    assert.deepEqual(widths, [60, 120]);
+    await page.done();
+  });
+
   test("from file:// without its wasm script the page says that nubocheck did not start", async () => {
     const folder = join(work, "no-wasm");
     cpSync(site, folder, {recursive: true});

@@ -1,10 +1,13 @@
 // The page's data as scripts, since a page opened from file:// reads no other
 // file: the wasm (gzipped, in base64; window.nuboWasm: the promise of it
 // compiled, begun as the script runs) or the bundled examples
-// (window.nuboExamples: each one's path in examples/ and its bytes, base64).
+// (window.nuboExamples: each one's path in examples/ and its bytes, base64);
+// or the page itself with the end mark's font in it (in base64, where
+// index.html says @END_MARK_FONT@).
 //
 //   node embed.mjs wasm NUBOCHECK.wasm OUT.js
 //   node embed.mjs examples EXAMPLES_DIR OUT.js
+//   node embed.mjs page INDEX.html FONT.ttf OUT.html
 import {existsSync, readdirSync, readFileSync, writeFileSync} from "node:fs";
 import {extname, join} from "node:path";
 import {gzipSync} from "node:zlib";
@@ -35,6 +38,11 @@ if (what === "wasm") {
   ];
   const list = names.map((name) => ({name, bytes: readFileSync(join(from, name)).toString("base64")}));
   writeFileSync(to, `window.nuboExamples = ${JSON.stringify(list, null, 0)};\n`);
+} else if (what === "page") {
+  const page = readFileSync(from, "utf8");
+  if (!page.includes("@END_MARK_FONT@")) throw new Error(`${from} has no @END_MARK_FONT@`);
+  const font = readFileSync(process.argv[4]).toString("base64");
+  writeFileSync(process.argv[5], page.replace("@END_MARK_FONT@", font));
 } else {
-  throw new Error("embed.mjs wasm|examples FROM TO");
+  throw new Error("embed.mjs wasm|examples|page FROM ... TO");
 }
