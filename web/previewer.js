@@ -126,6 +126,7 @@
   let errors = [];
   let opened = null;  // {name, bytes}: a file shown as its own bytes until the text changes
   let known = null;  // {text, bytes}: a text whose NUBO.DAT is known (a bundled example, an opened file)
+  let opening = 0;  // the files opened so far, so that a later one outdates an earlier one's question
   let last = {findings: [], words: null, bytes: new Uint8Array(), refusal: null};
   let shownYear = "";
   let pending = 0;
@@ -876,13 +877,23 @@
     text.value = content;
     // The text is this file only when it converts back to the same bytes;
     // else the preview runs the file's own bytes until the text changes.
-    const back = datBytes(content);
-    const same = !back.refusal && back.bytes.length === bytes.length && back.bytes.every((b, i) => b === bytes[i]);
-    opened = same ? null : {name, bytes, warning};
-    known = same ? {text: content, bytes} : null;
+    // Either way the preview runs these bytes, so the page shows them at
+    // once and asks once it has drawn them (and only if the text is still
+    // the file's).
+    opened = null;
+    known = {text: content, bytes};
     update();
-    if (!opened) message([warning, $("message").hidden ? "" : $("message").textContent].filter(Boolean).join(" "));
+    message([warning, $("message").hidden ? "" : $("message").textContent].filter(Boolean).join(" "));
     $("status").textContent = say("opened", name, bytes.length);
+    const asked = ++opening;
+    requestAnimationFrame(() => setTimeout(() => {
+      if (asked !== opening || known?.bytes !== bytes || text.value !== content) return;
+      const back = datBytes(content);
+      if (!back.refusal && back.bytes.length === bytes.length && back.bytes.every((b, i) => b === bytes[i])) return;
+      known = null;
+      opened = {name, bytes, warning};
+      update();
+    }));
   }
 
   async function openFile(picked) {
