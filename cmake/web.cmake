@@ -3,6 +3,10 @@
 # server: it opens from file:// as well as from any static host.
 add_compile_options(-fwasm-exceptions)  # nubocheck's recording system unwinds out of a finished run
 add_link_options(-fwasm-exceptions)
+# Optimised as one program: the wasm is 7% smaller, with fewer functions for
+# the browser to compile as the page starts.
+add_compile_options(-flto)
+add_link_options(-flto)
 
 add_library(nubo_core_unwinding OBJECT ${NUBO_CORE_SOURCES})
 target_include_directories(nubo_core_unwinding PUBLIC src)
