@@ -861,10 +861,12 @@
 
   // A file as the editor's text: a UTF-8 one as the text it is, a Shift-JIS
   // one as convert --to-utf8 gives it (else as well as the decoder reads it).
+  // ASCII is the same in both, and convert keeps each of its lines as it is
+  // (or refuses the file, when the decoder reads it): the decoder reads it.
   function openBytes(name, bytes) {
     const warning = warningFor(bytes);
     let content = null;
-    if (warning === say("utf8")) {
+    if (warning === say("utf8") || bytes.every((b) => b < 0x80)) {
       content = new TextDecoder("utf-8").decode(bytes);
     } else {
       core.FS.writeFile("opened.dat", bytes);

@@ -444,6 +444,26 @@ describe("files opened in the page", () => {
       await page.done();
     });
 
+  // The page reads ASCII itself: the text must be the one convert --to-utf8 gives, or, where convert refuses the
+  // file (a line end alone), the bytes as the decoder reads them.
+  test("an ASCII file opens as the text convert --to-utf8 gives", async () => {
+    const page = await openPage();
+    for (const [name, content] of [
+      ["marks.dat", "t \\ ~ \t\x1b[0m\x7f\r\n-E\r\nECHO a\x1ab\r\n\x1a\r\n"],
+      ["unended.dat", "t\r\n-E\r\nECHO a\r\n\x1a"],
+      ["lf.dat", "t\n-E\r\nECHO a\r\n\x1a\r\n"],
+    ]) {
+      const file = join(work, name);
+      writeFileSync(file, Buffer.from(content, "latin1"));
+      await page.setInputFiles("#file", file);
+      await page.waitForFunction((n) => document.getElementById("status").textContent.startsWith(n), name);
+      await settled(page);
+      const expected = nativeText(file) ?? content.replace(/\r\n/g, "\n").replace(/^\x1a$/gm, "\u241a end mark");
+      assert.equal(await page.inputValue("#text"), expected, name);
+    }
+    await page.done();
+  });
+
   test("a Shift-JIS file opens as its text, with no message", async () => {
     const page = await openPage();
     const file = join(examples, "pc98", "NUBO.DAT");
