@@ -3,7 +3,8 @@
 //   from file:// loads (the wasm inside a script), as they are and gzipped;
 // - first result: over fresh loads, from the start of navigation until the
 //   bundled example's lint, words, year and run are drawn, with where the
-//   time went (nubocheck ready, then each step of the first update);
+//   time went (nubocheck ready, then each step of the first update); and
+//   beside it the same for a page of one line, this machine's floor;
 // - a change: the update after each key typed into a 10 KB NUBO.DAT (convert,
 //   lint, explain, year, show and the drawing), and after a 1 MB paste.
 //
@@ -37,8 +38,14 @@ weigh("served (the wasm streamed in and compiled as it arrives):", [...page, "nu
 weigh("from file:// (the wasm inside a script):", [...page, "nubocheck-wasm.js"]);
 
 const types = {".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm"};
+// A page of one line that stamps its first frame as the previewer does: what
+// any page costs this machine before it has done anything of its own.
+const oneLine = `<!DOCTYPE html><html lang="en"><meta charset="utf-8"><title>one line</title><p>NUBO</p><script>
+requestAnimationFrame(() => setTimeout(() => (document.body.dataset.firstResultAt = performance.now().toFixed(1))));
+</script>`;
 const server = createServer((request, response) => {
   const path = new URL(request.url, "http://x").pathname;
+  if (path === "/one-line.html") return response.writeHead(200, {"content-type": "text/html"}).end(oneLine);
   const file = join(site, path === "/" ? "index.html" : path.slice(1));
   if (!existsSync(file) || !statSync(file).isFile()) return response.writeHead(404).end();
   response.writeHead(200, {"content-type": types[extname(file)] || "application/octet-stream"});
@@ -96,6 +103,24 @@ function report(title, list) {
 }
 
 console.log("\n== first result: the bundled example, from the start of navigation");
+{
+  // Polled as the previewer is below; the figure is this machine's floor.
+  const times = [];
+  for (let i = 0; i < runs; ++i) {
+    const context = await browser.newContext({viewport: {width: 1280, height: 900}});
+    const tab = await context.newPage();
+    await tab.goto(served + "one-line.html");
+    let at;
+    for (let waited = 0; !(at = await tab.evaluate(() => document.body.dataset.firstResultAt)); waited += 50) {
+      if (waited > 60000) throw new Error("one-line.html: no frame after a minute");
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    times.push(Number(at));
+    await context.close();
+  }
+  console.log(`  a page of one line, served: drawn ${ms(median(times))} after navigation ` +
+    `(${times.map((t) => t.toFixed(0)).join(", ")}; what any page costs this machine)`);
+}
 for (const [title, url] of [["served", served], ["from file://", pathToFileURL(join(site, "index.html")).href]]) {
   const list = [];
   for (let i = 0; i < runs; ++i) {
