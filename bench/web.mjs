@@ -64,18 +64,23 @@ const browser = await chromium.launch({executablePath, args});
 const median = (values) => [...values].sort((x, y) => x - y)[Math.floor(values.length / 2)];
 const ms = (value) => `${value.toFixed(0).padStart(5)} ms`;
 
-async function fresh(url) {
+// A fresh page at url, asked from here every 50 ms until done() holds in it:
+// waitForSelector would run playwright's own script in the page while it
+// starts, and be counted in its time.
+async function load(url, done) {
   const context = await browser.newContext({viewport: {width: 1280, height: 900}});
   const tab = await context.newPage();
   await tab.goto(url);
-  // Asked from here every 50 ms: waitForSelector would run playwright's own
-  // script in the page while it starts, and be counted in its time.
-  for (let waited = 0; ; waited += 50) {
-    const done = await tab.evaluate(() => "yearAt" in document.body.dataset && document.body.dataset.words === "done");
-    if (done) break;
+  for (let waited = 0; !(await tab.evaluate(done)); waited += 50) {
     if (waited > 60000) throw new Error(`${url}: no result after a minute`);
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
+  return {tab, context};
+}
+
+async function fresh(url) {
+  const {tab, context} = await load(url,
+    () => "yearAt" in document.body.dataset && document.body.dataset.words === "done");
   const figures = await tab.evaluate(() => {
     const data = document.body.dataset;
     const wasm = performance.getEntriesByType("resource").find((r) => r.name.endsWith("nubocheck.wasm"));
@@ -104,18 +109,11 @@ function report(title, list) {
 
 console.log("\n== first result: the bundled example, from the start of navigation");
 {
-  // Polled as the previewer is below; the figure is this machine's floor.
+  // Loaded as the previewer is below; the figure is this machine's floor.
   const times = [];
   for (let i = 0; i < runs; ++i) {
-    const context = await browser.newContext({viewport: {width: 1280, height: 900}});
-    const tab = await context.newPage();
-    await tab.goto(served + "one-line.html");
-    let at;
-    for (let waited = 0; !(at = await tab.evaluate(() => document.body.dataset.firstResultAt)); waited += 50) {
-      if (waited > 60000) throw new Error("one-line.html: no frame after a minute");
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    times.push(Number(at));
+    const {tab, context} = await load(served + "one-line.html", () => "firstResultAt" in document.body.dataset);
+    times.push(Number(await tab.evaluate(() => document.body.dataset.firstResultAt)));
     await context.close();
   }
   console.log(`  a page of one line, served: drawn ${ms(median(times))} after navigation ` +

@@ -126,7 +126,6 @@
   let errors = [];
   let opened = null;  // {name, bytes}: a file shown as its own bytes until the text changes
   let known = null;  // {text, bytes}: a text whose NUBO.DAT is known (a bundled example, an opened file)
-  let opening = 0;  // the files opened so far, so that a later one outdates an earlier one's question
   let last = {findings: [], words: null, bytes: new Uint8Array(), refusal: null};
   let shownYear = "";
   let pending = 0;
@@ -760,10 +759,7 @@
     for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
     return btoa(s).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
   };
-  const fromBase64url = (text) => {
-    const s = atob(text.replace(/-/g, "+").replace(/_/g, "/"));
-    return Uint8Array.from(s, (c) => c.charCodeAt(0));
-  };
+  const fromBase64url = (text) => window.nuboBytes(text.replace(/-/g, "+").replace(/_/g, "/"));
 
   function current() {
     return {t: text.value, d: $("date").value, g: $("grph").checked ? 1 : 0, o: $("option").value};
@@ -856,7 +852,7 @@
   // --- files in and out ----------------------------------------------------
 
   function exampleBytes(index) {
-    return Uint8Array.from(atob(window.nuboExamples[index].bytes), (c) => c.charCodeAt(0));
+    return window.nuboBytes(window.nuboExamples[index].bytes);
   }
 
   // A file as the editor's text: a UTF-8 one as the text it is, a Shift-JIS
@@ -881,15 +877,14 @@
     // else the preview runs the file's own bytes until the text changes.
     // Either way the preview runs these bytes, so the page shows them at
     // once and asks once it has drawn them (and only if the text is still
-    // the file's).
+    // the file's: another file opened or a change since makes known other).
     opened = null;
     known = {text: content, bytes};
     update();
     message([warning, $("message").hidden ? "" : $("message").textContent].filter(Boolean).join(" "));
     $("status").textContent = say("opened", name, bytes.length);
-    const asked = ++opening;
     requestAnimationFrame(() => setTimeout(() => {
-      if (asked !== opening || known?.bytes !== bytes || text.value !== content) return;
+      if (known?.bytes !== bytes || text.value !== content) return;
       const back = datBytes(content);
       if (!back.refusal && back.bytes.length === bytes.length && back.bytes.every((b, i) => b === bytes[i])) return;
       known = null;

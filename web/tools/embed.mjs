@@ -16,10 +16,10 @@ const [what, from, to] = process.argv.slice(2);
 if (what === "wasm") {
   // gzip, which the browser's DecompressionStream reads, takes the weight of
   // the wasm in base64 from 460 KB (185 KB gzipped) to 185 KB (140 KB).
+  // (window.nuboBytes: index.html's, which starts this script.)
   const text = gzipSync(readFileSync(from), {level: 9}).toString("base64");
   writeFileSync(to, `window.nuboWasm = (() => {
-  const text = "${text}";
-  const gzipped = Uint8Array.fromBase64 ? Uint8Array.fromBase64(text) : Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  const gzipped = window.nuboBytes("${text}");
   // A stream of the bytes in hand, not a Blob's, which the page would read back through the browser.
   const wasm = new ReadableStream({start(controller) {
     controller.enqueue(gzipped);
