@@ -50,19 +50,20 @@ add_custom_command(OUTPUT ${NUBO_SITE_DIR}/examples.js
   COMMAND ${NUBO_NODE} ${NUBO_WEB_TOOLS}/embed.mjs examples ${PROJECT_SOURCE_DIR}/examples ${NUBO_SITE_DIR}/examples.js
   DEPENDS ${NUBO_EXAMPLES} ${NUBO_WEB_TOOLS}/embed.mjs)
 
-# The end mark's picture, U+241A, which few systems have a font for: its one
-# glyph (web/end-mark.ttf, which web/tools/end-mark-font.sh makes of Noto Sans
-# Symbols 2), inside index.html, taken in before the first frame; the font's
-# copyright and licence beside the page.
+# The page's own glyphs (web/tools/page-fonts.sh makes them of Debian's Noto
+# fonts): the end mark's picture, U+241A, which few systems have a font for,
+# and the language button's 日本語; inside index.html, taken in before the
+# first frame; the fonts' copyrights and licence beside the page.
+set(NUBO_PAGE_FONTS ${PROJECT_SOURCE_DIR}/web/end-mark.ttf ${PROJECT_SOURCE_DIR}/web/language-button.otf)
 add_custom_command(OUTPUT ${NUBO_SITE_DIR}/index.html
   COMMAND ${NUBO_NODE} ${NUBO_WEB_TOOLS}/embed.mjs page ${PROJECT_SOURCE_DIR}/web/index.html
-    ${PROJECT_SOURCE_DIR}/web/end-mark.ttf ${NUBO_SITE_DIR}/index.html
-  DEPENDS ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/end-mark.ttf ${NUBO_WEB_TOOLS}/embed.mjs)
+    ${NUBO_SITE_DIR}/index.html ${NUBO_PAGE_FONTS}
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/index.html ${NUBO_PAGE_FONTS} ${NUBO_WEB_TOOLS}/embed.mjs)
 
 set(NUBO_PAGE_FILES previewer.js previewer.css words-worker.js)
 set(NUBO_PAGE_OUTPUTS ${NUBO_SITE_DIR}/nubocheck-wasm.js ${NUBO_SITE_DIR}/examples.js ${NUBO_SITE_DIR}/index.html)
-# The rules the page links to, beside it, and the end mark font's licence.
-foreach(doc docs/data-file.md docs/nubocheck.md web/noto-copyright.txt)
+# The rules the page links to, beside it, and the licences of its fonts.
+foreach(doc docs/data-file.md docs/nubocheck.md web/noto-copyright.txt web/noto-cjk-copyright.txt)
   get_filename_component(name ${doc} NAME)
   add_custom_command(OUTPUT ${NUBO_SITE_DIR}/docs/${name}
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${doc} ${NUBO_SITE_DIR}/docs/${name}

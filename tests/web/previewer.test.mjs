@@ -608,20 +608,29 @@ describe("the page for everyone", () => {
         await page.done();
       });
 
-  test("the end mark is drawn from the page's own font, made before the first frame, for it alone", async () => {
-    const page = await openPage();
-    const faces = await page.evaluate(() => [...document.fonts].map((f) => [f.family.replace(/"/g, ""), f.status,
-      f.unicodeRange]));
-    assert.deepEqual(faces, [["NUBO end mark", "loaded", "U+241A"]]);
-    // Its glyph, not the box of a font without one: the width of the face's own advance (0.6 em).
-    const widths = await page.evaluate(() => {
-      const context = document.createElement("canvas").getContext("2d");
-      context.font = '100px "NUBO end mark"';
-      return [context.measureText("\u241a").width, context.measureText("\u241a\u241a").width].map(Math.round);
+  test("the end mark and the language button's 日本語 are drawn from the page's own fonts, made before the first frame",
+    async () => {
+      const page = await openPage();
+      const faces = await page.evaluate(() => [...document.fonts].map((f) => [f.family.replace(/"/g, ""), f.status,
+        f.unicodeRange]));
+      assert.deepEqual(faces, [["NUBO end mark", "loaded", "U+241A"], ["NUBO language button", "loaded", "U+0-10FFFF"]]);
+      // Their glyphs, not the boxes of a font without them: each face's own advances (0.6 em, 1 em).
+      const widths = await page.evaluate(() => {
+        const context = document.createElement("canvas").getContext("2d");
+        context.font = '100px "NUBO end mark"';
+        const mark = [context.measureText("\u241a").width, context.measureText("\u241a\u241a").width];
+        context.font = '100px "NUBO language button"';
+        return [...mark, context.measureText("日本語").width].map(Math.round);
+      });
+      assert.deepEqual(widths, [60, 120, 300]);
+      // The button's face only while it says 日本語; the page in Japanese is in the system's Japanese fonts.
+      const family = () => page.evaluate(() => getComputedStyle(document.getElementById("language")).fontFamily);
+      assert.match(await family(), /^"NUBO language button"/);
+      await page.click("#language");
+      await page.waitForFunction(() => document.documentElement.lang === "ja");
+      assert.doesNotMatch(await family(), /NUBO language button/);
+      await page.done();
     });
-    assert.deepEqual(widths, [60, 120]);
-    await page.done();
-  });
 
   test("from file:// without its wasm script the page says that nubocheck did not start", async () => {
     const folder = join(work, "no-wasm");

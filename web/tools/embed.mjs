@@ -2,14 +2,14 @@
 // file: the wasm (gzipped, in base64; window.nuboWasm: the promise of it
 // compiled, begun as the script runs) or the bundled examples
 // (window.nuboExamples: each one's path in examples/ and its bytes, base64);
-// or the page itself with the end mark's font in it (in base64, where
-// index.html says @END_MARK_FONT@).
+// or the page itself with its fonts in it (each in base64, where index.html
+// names its file: @end-mark.ttf@).
 //
 //   node embed.mjs wasm NUBOCHECK.wasm OUT.js
 //   node embed.mjs examples EXAMPLES_DIR OUT.js
-//   node embed.mjs page INDEX.html FONT.ttf OUT.html
+//   node embed.mjs page INDEX.html OUT.html FONT...
 import {existsSync, readdirSync, readFileSync, writeFileSync} from "node:fs";
-import {extname, join} from "node:path";
+import {basename, extname, join} from "node:path";
 import {gzipSync} from "node:zlib";
 
 const [what, from, to] = process.argv.slice(2);
@@ -39,10 +39,15 @@ if (what === "wasm") {
   const list = names.map((name) => ({name, bytes: readFileSync(join(from, name)).toString("base64")}));
   writeFileSync(to, `window.nuboExamples = ${JSON.stringify(list, null, 0)};\n`);
 } else if (what === "page") {
-  const page = readFileSync(from, "utf8");
-  if (!page.includes("@END_MARK_FONT@")) throw new Error(`${from} has no @END_MARK_FONT@`);
-  const font = readFileSync(process.argv[4]).toString("base64");
-  writeFileSync(process.argv[5], page.replace("@END_MARK_FONT@", font));
+  let page = readFileSync(from, "utf8");
+  for (const font of process.argv.slice(5)) {
+    const mark = `@${basename(font)}@`;
+    if (!page.includes(mark)) throw new Error(`${from} has no ${mark}`);
+    page = page.replace(mark, readFileSync(font).toString("base64"));
+  }
+  const left = /@[\w.-]+\.(ttf|otf)@/.exec(page);
+  if (left) throw new Error(`${from}: no font given for ${left[0]}`);
+  writeFileSync(to, page);
 } else {
   throw new Error("embed.mjs wasm|examples|page FROM ... TO");
 }
