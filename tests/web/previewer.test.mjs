@@ -322,6 +322,30 @@ describe("words", () => {
     assert.equal(await page.getAttribute("html", "lang"), "ja", "the choice is kept");
     await page.done();
   });
+
+  test("the first frame is in the reader's language: the browser's, else the one chosen", async () => {
+    const context = await browser.newContext({viewport: desktop, locale: "ja-JP"});
+    // The title as each of the first frames shows it.
+    await context.addInitScript(() => {
+      window.framesSeen = [];
+      const seen = () => {
+        window.framesSeen.push(document.querySelector("h1")?.textContent ?? null);
+        if (window.framesSeen.length < 4) requestAnimationFrame(seen);
+      };
+      requestAnimationFrame(seen);
+    });
+    const page = await context.newPage();
+    const frames = async () => {
+      await page.waitForSelector("body[data-first-result-at]");
+      return page.evaluate(() => window.framesSeen.filter((title) => title !== null));
+    };
+    await page.goto(origin + "/");
+    assert.deepEqual(new Set(await frames()), new Set(["NUBO プレビューアー"]));
+    await page.click("#language");
+    await page.reload();
+    assert.deepEqual(new Set(await frames()), new Set(["NUBO previewer"]));
+    await context.close();
+  });
 });
 
 describe("the link and the saved work", () => {
