@@ -122,8 +122,6 @@
 
   let language = "en";
   let core = null;
-  let printed = [];
-  let errors = [];
   let opened = null;  // {name, bytes}: a file shown as its own bytes until the text changes
   let known = null;  // {text, bytes}: a text whose NUBO.DAT is known (a bundled example, an opened file)
   let last = {findings: [], words: null, bytes: new Uint8Array(), refusal: null};
@@ -150,12 +148,7 @@
   // --- nubocheck -----------------------------------------------------------
 
   // One nubocheck command line; its standard output and errors as text.
-  function run(args) {
-    printed = [];
-    errors = [];
-    const code = core.callMain(args);
-    return {code, out: printed.length ? printed.join("\n") + "\n" : "", err: errors.join("\n")};
-  }
+  const run = (args) => core.nuboRun(args);
 
   const localeFor = (lang) => (lang === "ja" ? "ja_JP.UTF-8" : "C.UTF-8");
 
@@ -1091,8 +1084,6 @@
 
   // The wasm that index.html began to compile while the page loaded.
   const started = createNubocheck({
-    print: (line) => printed.push(line),
-    printErr: (line) => errors.push(line),
     instantiateWasm: (imports, done) => {
       window.nuboCompiled.then((compiled) => WebAssembly.instantiate(compiled, imports))
         .then((instance) => done(instance), (failure) => $("status").textContent = say("noCore", failure));

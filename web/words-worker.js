@@ -3,8 +3,7 @@
 // meanwhile. A message: {id, bytes, args, lang}; the answer: {id, code, out}.
 "use strict";
 importScripts("nubocheck.js");
-let printed = [];
-const ready = createNubocheck({print: (line) => printed.push(line), printErr: () => {}}).then((module) => {
+const ready = createNubocheck().then((module) => {
   module.FS.mkdir("/data");
   module.FS.chdir("/data");
   module.ccall("umask", "number", ["number"], [0o022]);  // emscripten starts with 777
@@ -14,7 +13,6 @@ onmessage = async ({data}) => {
   const module = await ready;
   module.ENV.LANG = data.lang;
   module.FS.writeFile("NUBO.DAT", data.bytes);
-  printed = [];
-  const code = module.callMain(data.args);
-  postMessage({id: data.id, code, out: printed.join("\n")});
+  const {code, out} = module.nuboRun(data.args);
+  postMessage({id: data.id, code, out});
 };
