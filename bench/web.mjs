@@ -34,7 +34,7 @@ function weigh(title, names) {
   console.log(`    ${"total".padEnd(18)} ${String(total).padStart(8)} bytes ${String(zipped).padStart(8)} gzipped`);
 }
 console.log("== weight");
-weigh("served (the wasm streamed in and compiled as it arrives):", [...page, "nubocheck.wasm"]);
+weigh("served (the wasm fetched beside the page):", [...page, "nubocheck.wasm"]);
 weigh("from file:// (the wasm inside a script):", [...page, "nubocheck-wasm.js"]);
 
 const types = {".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm"};

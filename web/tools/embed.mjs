@@ -25,7 +25,8 @@ if (what === "wasm") {
     controller.enqueue(gzipped);
     controller.close();
   }}).pipeThrough(new DecompressionStream("gzip"));
-  return WebAssembly.compileStreaming(new Response(wasm, {headers: {"content-type": "application/wasm"}}));
+  // Compiled once it is all in, the module read on a thread of the browser's own (as a served page does).
+  return new Response(wasm).arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
 })();
 `);
 } else if (what === "examples") {
