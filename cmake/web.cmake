@@ -31,9 +31,9 @@ set(NUBO_COMPILE_HINT ${PROJECT_SOURCE_DIR}/src/check/platform/browser/compile_h
 set(NUBO_OUTPUT ${PROJECT_SOURCE_DIR}/src/check/platform/browser/output.js)
 set_target_properties(nubocheck PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NUBO_SITE_DIR}
   LINK_DEPENDS "${NUBO_CP932};${NUBO_CP932_TABLE};${NUBO_OUTPUT};${NUBO_COMPILE_HINT}")
-# nubocheck.js and nubocheck.wasm, which a served page compiles while it
-# streams in; main is called once per request, the runtime kept between
-# calls; the smallest code and allocator, since each call is short.
+# nubocheck.js and nubocheck.wasm, which a served page fetches as it starts;
+# main is called once per request, the runtime kept between calls; the
+# smallest code and allocator, since each call is short.
 target_link_options(nubocheck PRIVATE -O2 -sMALLOC=emmalloc -sMODULARIZE=1 -sEXPORT_NAME=createNubocheck
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web,worker
   -sEXPORTED_RUNTIME_METHODS=callMain,FS,ENV,ccall

@@ -33,16 +33,8 @@ function nuboCaptureOutput() {
     return written;
 }
 
+// The chunks' text: a character split between two writes is read whole.
 function nuboText(chunks) {
-    const decoder = Module.nuboUtf8 || (Module.nuboUtf8 = new TextDecoder());
-    if (chunks.length === 1) return decoder.decode(chunks[0]);
-    let size = 0;
-    for (const chunk of chunks) size += chunk.length;
-    const bytes = new Uint8Array(size);
-    let at = 0;
-    for (const chunk of chunks) {
-        bytes.set(chunk, at);
-        at += chunk.length;
-    }
-    return decoder.decode(bytes);
+    const decoder = new TextDecoder();
+    return chunks.map((chunk) => decoder.decode(chunk, {stream: true})).join("") + decoder.decode();
 }
