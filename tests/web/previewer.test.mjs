@@ -656,6 +656,36 @@ describe("the page for everyone", () => {
       await page.done();
     });
 
+  test("the page in Japanese is drawn in one Japanese font, its Latin letters too", async () => {
+    // The fonts that each text is drawn with, as the browser reports them (this machine's: IPA Gothic for Japanese).
+    const fontsOf = async (page, selectors) => {
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send("DOM.enable");
+      await cdp.send("CSS.enable");
+      const {root} = await cdp.send("DOM.getDocument");
+      const drawn = {};
+      for (const selector of selectors) {
+        const {nodeId} = await cdp.send("DOM.querySelector", {nodeId: root.nodeId, selector});
+        const {fonts} = await cdp.send("CSS.getPlatformFontsForNode", {nodeId});
+        drawn[selector] = fonts.map((font) => font.familyName);
+      }
+      return drawn;
+    };
+    // A heading of Latin letters and kana, the key reference's words and its code (the code font).
+    const selectors = ["h1", ".keys dd", ".keys dt code"];
+    const english = await openPage();
+    const latin = await fontsOf(english, selectors);
+    await english.done();
+    const page = await openPage({locale: "ja-JP"});
+    const japanese = await fontsOf(page, selectors);
+    await page.done();
+    for (const selector of selectors) {
+      assert.equal(japanese[selector].length, 1, `${selector} in Japanese: ${japanese[selector]}`);
+      assert.equal(latin[selector].length, 1, `${selector} in English: ${latin[selector]}`);
+      assert.notDeepEqual(japanese[selector], latin[selector], selector);
+    }
+  });
+
   test("from file:// without its wasm script the page says that nubocheck did not start", async () => {
     const folder = join(work, "no-wasm");
     cpSync(site, folder, {recursive: true});
