@@ -2,9 +2,12 @@
 // - weight: the files a served page loads (the .wasm apart) and those a page
 //   from file:// loads (the wasm inside a script), as they are and gzipped;
 // - first result: over fresh loads, from the start of navigation until the
-//   bundled example's lint, words, year and run are drawn, with where the
-//   time went (nubocheck ready, then each step of the first update); and
-//   beside it the same for a page of one line, this machine's floor;
+//   bundled example's text, lint findings and run are drawn (then the year,
+//   then the words), with where the time went (nubocheck ready, then each
+//   step of the first update); and beside it two floors: a page of one line,
+//   what any page costs this machine, and the previewer's markup as its first
+//   result shows it with no script of its own, what the page costs before its
+//   JavaScript and nubocheck run;
 // - a change: the update after each key typed into a 10 KB NUBO.DAT (convert,
 //   lint, explain, year, show and the drawing), and after a 1 MB paste.
 //
@@ -40,12 +43,18 @@ weigh("from file:// (the wasm inside a script):", [...page, "nubocheck-wasm.js"]
 const types = {".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm"};
 // A page of one line that stamps its first frame as the previewer does: what
 // any page costs this machine before it has done anything of its own.
-const oneLine = `<!DOCTYPE html><html lang="en"><meta charset="utf-8"><title>one line</title><p>NUBO</p><script>
+const stamp = `<script>
 requestAnimationFrame(() => setTimeout(() => (document.body.dataset.firstResultAt = performance.now().toFixed(1))));
 </script>`;
+const oneLine = `<!DOCTYPE html><html lang="en"><meta charset="utf-8"><title>one line</title><p>NUBO</p>${stamp}`;
+// The previewer's own markup as its first result shows it, with no script but
+// the head's (its fonts, the wasm fetched): what the page costs before any of
+// its JavaScript or nubocheck runs. Taken from a load below.
+let markup = "";
 const server = createServer((request, response) => {
   const path = new URL(request.url, "http://x").pathname;
   if (path === "/one-line.html") return response.writeHead(200, {"content-type": "text/html"}).end(oneLine);
+  if (path === "/markup.html") return response.writeHead(200, {"content-type": "text/html"}).end(markup);
   const file = join(site, path === "/" ? "index.html" : path.slice(1));
   if (!existsSync(file) || !statSync(file).isFile()) return response.writeHead(404).end();
   response.writeHead(200, {"content-type": types[extname(file)] || "application/octet-stream"});
@@ -109,15 +118,41 @@ function report(title, list) {
 
 console.log("\n== first result: the bundled example, from the start of navigation");
 {
-  // Loaded as the previewer is below; the figure is this machine's floor.
+  // The markup as it stands when the first result is stamped (before the year
+  // and the words are drawn), the text area's text in it.
+  const context = await browser.newContext({viewport: {width: 1280, height: 900}});
+  await context.addInitScript(() => new MutationObserver((changes, observer) => {
+    if (!("firstResultAt" in document.body.dataset)) return;
+    observer.disconnect();
+    const copy = document.documentElement.cloneNode(true);
+    for (const script of copy.querySelectorAll("script[src]")) script.remove();
+    // What the controls hold is no attribute (a copied input keeps its value):
+    // the copy is given them as attributes.
+    copy.querySelector("#text").textContent = document.getElementById("text").value;
+    for (const input of copy.querySelectorAll("input")) input.setAttribute("value", input.value);
+    for (const select of document.querySelectorAll("select[id]"))
+      copy.querySelector(`#${select.id}`).options[select.selectedIndex]?.setAttribute("selected", "");
+    delete copy.querySelector("body").dataset.firstResultAt;
+    window.markupAtFirstResult = "<!DOCTYPE html>\n" + copy.outerHTML;
+  }).observe(document, {attributes: true, subtree: true, attributeFilter: ["data-first-result-at"]}));
+  const tab = await context.newPage();
+  await tab.goto(served);
+  await tab.waitForFunction(() => window.markupAtFirstResult);
+  markup = (await tab.evaluate(() => window.markupAtFirstResult)).replace("</body>", `${stamp}</body>`);
+  await context.close();
+}
+for (const [name, what] of [["one-line.html", "a page of one line, served:"],
+  ["markup.html", "the previewer's markup alone:"]]) {
+  // Loaded as the previewer is below: what this machine takes for any page,
+  // and for the page's markup before any of its scripts or nubocheck runs.
   const times = [];
   for (let i = 0; i < runs; ++i) {
-    const {tab, context} = await load(served + "one-line.html", () => "firstResultAt" in document.body.dataset);
+    const {tab, context} = await load(served + name, () => "firstResultAt" in document.body.dataset);
     times.push(Number(await tab.evaluate(() => document.body.dataset.firstResultAt)));
     await context.close();
   }
-  console.log(`  a page of one line, served: drawn ${ms(median(times))} after navigation ` +
-    `(${times.map((t) => t.toFixed(0)).join(", ")}; what any page costs this machine)`);
+  console.log(`  ${what.padEnd(31)} drawn ${ms(median(times))} after navigation ` +
+    `(${times.map((t) => t.toFixed(0)).join(", ")})`);
 }
 for (const [title, url] of [["served", served], ["from file://", pathToFileURL(join(site, "index.html")).href]]) {
   const list = [];
