@@ -1053,14 +1053,8 @@
   // --- the start -----------------------------------------------------------
 
   for (const [i, example] of window.nuboExamples.entries()) $("example").add(new Option(example.name, String(i)));
-  let stored = null;
-  try {
-    stored = localStorage.getItem("nubo-language");
-  } catch (e) {
-    // no storage: the browser's language decides
-  }
-  const browserLanguages = navigator.languages?.length ? navigator.languages : [navigator.language || "en"];
-  setLanguage(stored || (/^ja\b/i.test(browserLanguages[0]) ? "ja" : "en"));
+  // The language that the head of index.html chose before the page was styled.
+  setLanguage(document.documentElement.lang === "ja" ? "ja" : "en");
   $("date").value = isoDate(new Date());
   $("year").value = String(new Date().getFullYear());
 
