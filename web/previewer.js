@@ -1053,8 +1053,8 @@
   // --- the start -----------------------------------------------------------
 
   for (const [i, example] of window.nuboExamples.entries()) $("example").add(new Option(example.name, String(i)));
-  // The language that the head of index.html chose before the page was styled.
-  setLanguage(document.documentElement.lang === "ja" ? "ja" : "en");
+  // The language that the head of index.html chose ("en" or "ja") before the page was styled.
+  setLanguage(document.documentElement.lang);
   $("date").value = isoDate(new Date());
   $("year").value = String(new Date().getFullYear());
 
