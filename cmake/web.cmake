@@ -51,11 +51,13 @@ add_custom_command(OUTPUT ${NUBO_SITE_DIR}/examples.js
   COMMAND ${NUBO_NODE} ${NUBO_WEB_TOOLS}/embed.mjs examples ${PROJECT_SOURCE_DIR}/examples ${NUBO_SITE_DIR}/examples.js
   DEPENDS ${NUBO_EXAMPLES} ${NUBO_WEB_TOOLS}/embed.mjs)
 
-# The page's own glyphs (web/tools/page-fonts.sh makes them of Debian's Noto
-# fonts): the end mark's picture, U+241A, which few systems have a font for,
-# and the language button's 日本語; inside index.html, taken in before the
-# first frame; the fonts' copyrights and licence beside the page.
-set(NUBO_PAGE_FONTS ${PROJECT_SOURCE_DIR}/web/end-mark.ttf ${PROJECT_SOURCE_DIR}/web/language-button.otf)
+# The page's own fonts (web/tools/page-fonts.sh makes them of Debian's Noto
+# and DejaVu fonts): the end mark's picture, U+241A, which few systems have a
+# font for, the language button's 日本語, and the page's text and code in
+# English; inside index.html, taken in before the first frame; the fonts'
+# copyrights and licences beside the page.
+set(NUBO_PAGE_FONTS ${PROJECT_SOURCE_DIR}/web/end-mark.ttf ${PROJECT_SOURCE_DIR}/web/language-button.otf
+  ${PROJECT_SOURCE_DIR}/web/page-sans.woff2 ${PROJECT_SOURCE_DIR}/web/page-mono.woff2)
 add_custom_command(OUTPUT ${NUBO_SITE_DIR}/index.html
   COMMAND ${NUBO_NODE} ${NUBO_WEB_TOOLS}/embed.mjs page ${PROJECT_SOURCE_DIR}/web/index.html
     ${NUBO_SITE_DIR}/index.html ${NUBO_PAGE_FONTS}
@@ -64,7 +66,8 @@ add_custom_command(OUTPUT ${NUBO_SITE_DIR}/index.html
 set(NUBO_PAGE_FILES previewer.js previewer.css words-worker.js)
 set(NUBO_PAGE_OUTPUTS ${NUBO_SITE_DIR}/nubocheck-wasm.js ${NUBO_SITE_DIR}/examples.js ${NUBO_SITE_DIR}/index.html)
 # The rules the page links to, beside it, and the licences of its fonts.
-foreach(doc docs/data-file.md docs/nubocheck.md web/noto-copyright.txt web/noto-cjk-copyright.txt)
+foreach(doc docs/data-file.md docs/nubocheck.md web/noto-copyright.txt web/noto-cjk-copyright.txt
+    web/dejavu-copyright.txt)
   get_filename_component(name ${doc} NAME)
   add_custom_command(OUTPUT ${NUBO_SITE_DIR}/docs/${name}
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/${doc} ${NUBO_SITE_DIR}/docs/${name}

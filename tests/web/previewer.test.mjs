@@ -637,7 +637,8 @@ describe("the page for everyone", () => {
       const page = await openPage();
       const faces = await page.evaluate(() => [...document.fonts].map((f) => [f.family.replace(/"/g, ""), f.status,
         f.unicodeRange]));
-      assert.deepEqual(faces, [["NUBO end mark", "loaded", "U+241A"], ["NUBO language button", "loaded", "U+0-10FFFF"]]);
+      assert.deepEqual(faces, [["NUBO end mark", "loaded", "U+241A"], ["NUBO language button", "loaded", "U+0-10FFFF"],
+        ["NUBO sans", "loaded", "U+0-10FFFF"], ["NUBO mono", "loaded", "U+0-10FFFF"]]);
       // Their glyphs, not the boxes of a font without them: each face's own advances (0.6 em, 1 em).
       const widths = await page.evaluate(() => {
         const context = document.createElement("canvas").getContext("2d");
@@ -656,35 +657,38 @@ describe("the page for everyone", () => {
       await page.done();
     });
 
-  test("the page in Japanese is drawn in one Japanese font, its Latin letters too", async () => {
-    // The fonts that each text is drawn with, as the browser reports them (this machine's: IPA Gothic for Japanese).
-    const fontsOf = async (page, selectors) => {
-      const cdp = await page.context().newCDPSession(page);
-      await cdp.send("DOM.enable");
-      await cdp.send("CSS.enable");
-      const {root} = await cdp.send("DOM.getDocument");
-      const drawn = {};
+  test("each text is drawn in one font: in English the page's own, in Japanese a Japanese one for its Latin letters too",
+    async () => {
+      // The fonts that each text is drawn with, as the browser reports them (this machine's: IPA Gothic for Japanese).
+      const fontsOf = async (page, selectors) => {
+        const cdp = await page.context().newCDPSession(page);
+        await cdp.send("DOM.enable");
+        await cdp.send("CSS.enable");
+        const {root} = await cdp.send("DOM.getDocument");
+        const drawn = {};
+        for (const selector of selectors) {
+          const {nodeId} = await cdp.send("DOM.querySelector", {nodeId: root.nodeId, selector});
+          drawn[selector] = (await cdp.send("CSS.getPlatformFontsForNode", {nodeId})).fonts;
+        }
+        return drawn;
+      };
+      // A heading of Latin letters and kana, the key reference's words and its code (the code font), a bold heading.
+      const selectors = ["h1", ".keys dd", ".keys dt code", "h2"];
+      const english = await openPage();
+      const latin = await fontsOf(english, selectors);
+      await english.done();
+      const page = await openPage({locale: "ja-JP"});
+      const japanese = await fontsOf(page, selectors);
+      await page.done();
+      const names = (fonts) => fonts.map((font) => font.familyName).join(", ");
       for (const selector of selectors) {
-        const {nodeId} = await cdp.send("DOM.querySelector", {nodeId: root.nodeId, selector});
-        const {fonts} = await cdp.send("CSS.getPlatformFontsForNode", {nodeId});
-        drawn[selector] = fonts.map((font) => font.familyName);
+        assert.equal(japanese[selector].length, 1, `${selector} in Japanese: ${names(japanese[selector])}`);
+        assert.equal(latin[selector].length, 1, `${selector} in English: ${names(latin[selector])}`);
+        // In English none of the system's: the page's own fonts, which it carries.
+        assert.ok(latin[selector][0].isCustomFont, `${selector} in English: ${names(latin[selector])}`);
+        assert.ok(!japanese[selector][0].isCustomFont, `${selector} in Japanese: ${names(japanese[selector])}`);
       }
-      return drawn;
-    };
-    // A heading of Latin letters and kana, the key reference's words and its code (the code font).
-    const selectors = ["h1", ".keys dd", ".keys dt code"];
-    const english = await openPage();
-    const latin = await fontsOf(english, selectors);
-    await english.done();
-    const page = await openPage({locale: "ja-JP"});
-    const japanese = await fontsOf(page, selectors);
-    await page.done();
-    for (const selector of selectors) {
-      assert.equal(japanese[selector].length, 1, `${selector} in Japanese: ${japanese[selector]}`);
-      assert.equal(latin[selector].length, 1, `${selector} in English: ${latin[selector]}`);
-      assert.notDeepEqual(japanese[selector], latin[selector], selector);
-    }
-  });
+    });
 
   test("from file:// without its wasm script the page says that nubocheck did not start", async () => {
     const folder = join(work, "no-wasm");

@@ -46,7 +46,7 @@ if (what === "wasm") {
     if (!page.includes(mark)) throw new Error(`${from} has no ${mark}`);
     page = page.replace(mark, readFileSync(font).toString("base64"));
   }
-  const left = /@[\w.-]+\.(ttf|otf)@/.exec(page);
+  const left = /@[\w.-]+\.(ttf|otf|woff2)@/.exec(page);
   if (left) throw new Error(`${from}: no font given for ${left[0]}`);
   writeFileSync(to, page);
 } else {

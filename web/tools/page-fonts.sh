@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Makes the page's own glyphs, each a font of its few characters cut out of one
-# of Debian's Noto fonts with pyftsubset (Debian's fonttools), the font's
-# copyright and licence (SIL OFL 1.1) kept in it, and each package's copyright
-# file, which goes beside the page:
+# Makes the page's own fonts, each of its few characters cut out of one of
+# Debian's fonts with pyftsubset (Debian's fonttools), the font's copyright and
+# licence kept in it, and each package's copyright file, which goes beside the
+# page:
 #   web/end-mark.ttf          the end mark's picture, U+241A, which few systems
 #                             have a font for (Noto Sans Symbols 2, fonts-noto-core)
 #   web/language-button.otf   日本語, the language button's label on a page in
@@ -10,7 +10,15 @@
 #                             Japanese font the page names until one has it, and
 #                             a system without one draws boxes (Noto Sans CJK JP,
 #                             fonts-noto-cjk)
-#   web/noto-copyright.txt, web/noto-cjk-copyright.txt
+#   web/page-sans.woff2,      the page's text and its code in English, ASCII
+#   web/page-mono.woff2       and the few signs of its words (DejaVu Sans and
+#                             DejaVu Sans Mono, fonts-dejavu-core; bold made of
+#                             them by the browser): drawn from the page's own
+#                             small fonts, its text asks the system for none
+#                             (the system's large fonts, looked up and shaped
+#                             for each size before the first frame, cost a page
+#                             in English some 15 ms of its start)
+#   web/noto-copyright.txt, web/noto-cjk-copyright.txt, web/dejavu-copyright.txt
 #
 #   web/tools/page-fonts.sh [OUT_DIR]     (default: web/)
 #
@@ -42,7 +50,7 @@ from() {
 subset() {
   local font=$1 to=$2
   shift 2
-  pyftsubset "$font" "$@" --layout-features= --no-hinting --name-IDs=0,13,14 --output-file="$to"
+  pyftsubset "$font" --layout-features= --no-hinting --name-IDs=0,13,14 "$@" --output-file="$to"
 }
 
 subset "$(from fonts-noto-core /usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf)" "$out/end-mark.ttf" \
@@ -52,3 +60,11 @@ cp "$(from fonts-noto-core /usr/share/doc/fonts-noto-core/copyright)" "$out/noto
 subset "$(from fonts-noto-cjk /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc)" "$out/language-button.otf" \
   --font-number=0 --text=日本語
 cp "$(from fonts-noto-cjk /usr/share/doc/fonts-noto-cjk/copyright)" "$out/noto-cjk-copyright.txt"
+# The page's words in English: ASCII, no-break space, × … — ← →; kerned as the
+# font is; in WOFF2 (Brotli, python3-brotli), a third of the TrueType's size.
+english=U+20-7E,U+A0,U+D7,U+2014,U+2026,U+2190,U+2192
+for face in sans:DejaVuSans mono:DejaVuSansMono; do
+  subset "$(from fonts-dejavu-core "/usr/share/fonts/truetype/dejavu/${face#*:}.ttf")" "$out/page-${face%%:*}.woff2" \
+    --unicodes=$english --layout-features=kern --drop-tables+=hdmx,LTSH,VDMX,FFTM --flavor=woff2
+done
+cp "$(from fonts-dejavu-core /usr/share/doc/fonts-dejavu-core/copyright)" "$out/dejavu-copyright.txt"
