@@ -1076,10 +1076,11 @@
     return {};
   })();
 
-  // The wasm that index.html began to compile while the page loaded.
+  // The wasm that index.html compiled while the page loaded, started here and
+  // now if it is in (so that the first frame shows the first result).
   const started = createNubocheck({
     instantiateWasm: (imports, done) => {
-      window.nuboCompiled.then((compiled) => WebAssembly.instantiate(compiled, imports))
+      window.nuboCompiled.then((compiled) => new WebAssembly.Instance(compiled, imports))
         .then((instance) => done(instance), (failure) => $("status").textContent = say("noCore", failure));
       return {};
     },

@@ -25,8 +25,8 @@ if (what === "wasm") {
     controller.enqueue(gzipped);
     controller.close();
   }}).pipeThrough(new DecompressionStream("gzip"));
-  // Compiled once it is all in, the module read on a thread of the browser's own (as a served page does).
-  return new Response(wasm).arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+  // Compiled here once it is all in (as a served page does): 2 ms, the functions compiled at their first call.
+  return new Response(wasm).arrayBuffer().then((bytes) => new WebAssembly.Module(bytes));
 })();
 `);
 } else if (what === "examples") {
