@@ -77,6 +77,7 @@
       lineOf: (key, line) => `${key} (line ${line})`,
       announce: (date) => `The run of ${date} is shown beside the calendar.`,
       months: null, weekdays: null,
+      weekdayNames: ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"],
     },
     ja: {
       ready: (ms) => `${ms} ミリ秒で準備ができました。`,
@@ -117,6 +118,7 @@
       announce: (date) => `${date} の実行をカレンダーの横に示しました。`,
       months: ["1月", "2月", "3月", "4月", "5月", "6月", "7月", "8月", "9月", "10月", "11月", "12月"],
       weekdays: ["日", "月", "火", "水", "木", "金", "土"],
+      weekdayNames: ["日曜日", "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日"],
     },
   };
 
@@ -374,16 +376,6 @@
   const palette = 10;
   let keyColours = new Map();  // key line -> its colour's number
 
-  // The weekdays' names in a language, Sunday first (one formatter, not one per day).
-  const weekdayCache = {};
-  function weekdayNames(lang) {
-    if (!weekdayCache[lang]) {
-      const format = new Intl.DateTimeFormat(lang, {weekday: "long"});
-      weekdayCache[lang] = [0, 1, 2, 3, 4, 5, 6].map((d) => format.format(new Date(2023, 0, 1 + d, 12)));
-    }
-    return weekdayCache[lang];
-  }
-
   function dayLabel(cell) {
     const line = Number(cell.dataset.line);
     const section = last.words?.sections.find((s) => s.line === line);
@@ -391,7 +383,8 @@
     if (section) what = say("lineOf", section.key, section.line) + " — " + section.meaning +
       (cell.classList.contains("fails") ? ", " + say("fails") : "");
     else if (!cell.dataset.line) what = say("noSection");
-    const weekday = weekdayNames(language)[new Date(cell.dataset.date + "T12:00:00").getDay()];
+    // The page's own names (a first Intl.DateTimeFormat took 5 ms of the year's drawing).
+    const weekday = messages[language].weekdayNames[new Date(cell.dataset.date + "T12:00:00").getDay()];
     return say("dayLabel", `${cell.textContent}, ${cell.dataset.date} ${weekday}`, what);
   }
 
