@@ -24,9 +24,21 @@ if (what === "wasm") {
   const wasm = new ReadableStream({start(controller) {
     controller.enqueue(gzipped);
     controller.close();
-  }}).pipeThrough(new DecompressionStream("gzip"));
-  // Compiled here once it is all in (as a served page does): 2 ms, the functions compiled at their first call.
-  return new Response(wasm).arrayBuffer().then((bytes) => new WebAssembly.Module(bytes));
+  }}).pipeThrough(new DecompressionStream("gzip")).getReader();
+  // Read chunk by chunk as soon as this script has run, before the page's other scripts (a Response read it a
+  // task at a time, after them and after a first frame without the result, which then had to be drawn again),
+  // and compiled here once it is all in (as a served page does): 2 ms, the functions compiled at their first call.
+  const chunks = [];
+  const read = () => wasm.read().then(({done, value}) => {
+    if (!done) {
+      chunks.push(value);
+      return read();
+    }
+    const bytes = new Uint8Array(chunks.reduce((length, chunk) => length + chunk.length, 0));
+    chunks.reduce((at, chunk) => (bytes.set(chunk, at), at + chunk.length), 0);
+    return new WebAssembly.Module(bytes);
+  });
+  return read();
 })();
 `);
 } else if (what === "examples") {
