@@ -35,7 +35,11 @@ if (what === "wasm") {
       return read();
     }
     const bytes = new Uint8Array(chunks.reduce((length, chunk) => length + chunk.length, 0));
-    chunks.reduce((at, chunk) => (bytes.set(chunk, at), at + chunk.length), 0);
+    let at = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, at);
+      at += chunk.length;
+    }
     return new WebAssembly.Module(bytes);
   });
   return read();

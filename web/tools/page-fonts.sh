@@ -17,7 +17,7 @@
 #                             small fonts, its text asks the system for none
 #                             (the system's large fonts, looked up and shaped
 #                             for each size before the first frame, cost a page
-#                             in English some 15 ms of its start)
+#                             in English 10 to 15 ms of its start)
 #   web/noto-copyright.txt, web/noto-cjk-copyright.txt, web/dejavu-copyright.txt
 #
 #   web/tools/page-fonts.sh [OUT_DIR]     (default: web/)
