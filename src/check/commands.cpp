@@ -1,11 +1,11 @@
 #include "check/commands.h"
 
-#include <iostream>
 #include <string>
 #include <string_view>
 
 #include "check/commands/command.h"
 #include "check/model/messages.h"
+#include "check/platform/output.h"
 
 #ifndef NUBOCHECK_VERSION
 #define NUBOCHECK_VERSION "0"
@@ -87,25 +87,24 @@ constexpr const char* notes = marked(
     "Exit codes: 0 fine, 1 lint found an error (or edit and convert wrote nothing),\n"
     "2 bad usage, a missing or unreadable file, or output that could not be written.\n");
 
-void printUsage(std::ostream& out) {
+std::string usage() {
+    std::string out;
     std::string lead = tr("usage: ");
     for (const Command& c : table) {
-        out << lead << "nubocheck " << c.name << " " << c.arguments << "\n";
+        out += lead + "nubocheck " + c.name + " " + c.arguments + "\n";
         lead = padded("", columns(lead));
     }
-    out << lead << "nubocheck --help | --version | CMD --help\n";
+    return out + lead + "nubocheck --help | --version | CMD --help\n";
 }
 
 void printHelp(const Command* only) {
     if (only != nullptr) {
-        std::cout << tr("usage: ") << "nubocheck " << only->name << " " << only->arguments << "\n\n"
-                  << tr(only->help) << tr(notes);
+        print(tr("usage: "), "nubocheck ", only->name, " ", only->arguments, "\n\n", tr(only->help), tr(notes));
         return;
     }
-    printUsage(std::cout);
-    std::cout << "\n" << tr("nubocheck: see what NUBO will do with its data file before it does it.") << "\n\n";
-    for (const Command& c : table) std::cout << tr(c.help);
-    std::cout << tr(notes);
+    print(usage(), "\n", tr("nubocheck: see what NUBO will do with its data file before it does it."), "\n\n");
+    for (const Command& c : table) print(tr(c.help));
+    print(tr(notes));
 }
 
 const Command* find(std::string_view name) {
@@ -122,7 +121,7 @@ int dispatch(int argc, char** argv) {
         return 0;
     }
     if (name == "--version") {
-        std::cout << "nubocheck " NUBOCHECK_VERSION "\n";
+        print("nubocheck " NUBOCHECK_VERSION "\n");
         return 0;
     }
     const Command* command = find(name);
@@ -141,8 +140,7 @@ int runCommandLine(int argc, char** argv) {
     try {
         return dispatch(argc, argv);
     } catch (const UsageError& error) {
-        std::cerr << "nubocheck: " << error.what << "\n";
-        printUsage(std::cerr);
+        printError("nubocheck: ", error.what, "\n", usage());
         return 2;
     }
 }

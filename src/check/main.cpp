@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "check/commands.h"
 #include "check/model/messages.h"
+#include "check/platform/output.h"
 #include "check/platform/process.h"
 #include "check/platform/text.h"
 
@@ -22,19 +22,15 @@ int main(int argc, char** argv) {
         std::_Exit(2);
     });
     holdStandardHandles();
-    prepareTextOutput();
+    prepareOutput();
     useLanguage(userReadsJapanese() ? Language::japanese : Language::english);
     std::vector<std::string> arguments = commandArguments(argc, argv);
     std::vector<char*> pointers;
     for (std::string& a : arguments) pointers.push_back(a.data());
     pointers.push_back(nullptr);
     int code = runCommandLine(static_cast<int>(arguments.size()), pointers.data());
-    bool failed = !std::cout || std::ferror(stdout) != 0;
-    if (!failed) errno = 0;
-    std::cout.flush();
-    if (failed || std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !std::cout) {
-        std::cerr << "nubocheck: " << tr("write error") << (errno != 0 ? std::string(": ") + std::strerror(errno) : "")
-                  << "\n";
+    if (!flushOutput()) {
+        printError("nubocheck: ", tr("write error"), errno != 0 ? std::string(": ") + std::strerror(errno) : "", "\n");
         return 2;
     }
     return code;

@@ -2,8 +2,8 @@
 #include "check/model/messages.h"
 
 #include <cstdlib>
-#include <iostream>
 
+#include "check/platform/output.h"
 #include "check/platform/text.h"
 
 namespace nubo::check {
@@ -56,11 +56,11 @@ LintOptions lintOptionsHere() {
 DataRead readOrExit(const std::string& name) {
     DataRead read = readDataFile(name);
     if (read.state == DataState::notPlain) {
-        std::cerr << "nubocheck: " << fill(tr("{1}: not a plain file"), {name}) << "\n";
+        printError("nubocheck: ", fill(tr("{1}: not a plain file"), {name}), "\n");
         std::exit(2);
     }
     if (read.state == DataState::unreadable) {
-        std::cerr << "nubocheck: " << fill(tr("{1}: cannot read it: {2}"), {name, read.error}) << "\n";
+        printError("nubocheck: ", fill(tr("{1}: cannot read it: {2}"), {name, read.error}), "\n");
         std::exit(2);
     }
     return read;
@@ -70,22 +70,22 @@ DataRead readOrExit(const std::string& name) {
 // code 2; only lint and show, whose job is to tell what nubo does, report
 // nubo's own view of a missing NUBO.DAT in the current folder instead.
 [[noreturn]] void missingFile(const std::string& name, const DataRead& read) {
-    std::cerr << "nubocheck: "
-              << fill(read.state == DataState::danglingLink ? tr("{1}: a symbolic link to a file that does not exist")
-                                                            : tr("{1}: no such file"),
-                      {name})
-              << "\n";
+    printError("nubocheck: ",
+               fill(read.state == DataState::danglingLink ? tr("{1}: a symbolic link to a file that does not exist")
+                                                          : tr("{1}: no such file"),
+                    {name}),
+               "\n");
     std::exit(2);
 }
 
 void sayOtherNamesKeepOldText(const std::string& name, std::uint64_t names) {
     if (names <= 1) return;
-    std::cerr << "nubocheck: "
-              << fill(trn("{1} is a new file now: the {2} other name of the old one (hard links) keeps the old text",
-                          "{1} is a new file now: the {2} other names of the old one (hard links) keep the old text",
-                          static_cast<unsigned long long>(names - 1)),
-                      {name, std::to_string(names - 1)})
-              << "\n";
+    printError("nubocheck: ",
+               fill(trn("{1} is a new file now: the {2} other name of the old one (hard links) keeps the old text",
+                        "{1} is a new file now: the {2} other names of the old one (hard links) keep the old text",
+                        static_cast<unsigned long long>(names - 1)),
+                    {name, std::to_string(names - 1)}),
+               "\n");
 }
 
 }  // namespace nubo::check

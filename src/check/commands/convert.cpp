@@ -1,5 +1,4 @@
 // nubocheck convert: edit's conversion for scripts, either way, with its checks.
-#include <iostream>
 #include <string>
 
 #include "check/commands/command.h"
@@ -7,6 +6,7 @@
 #include "check/model/editable_text.h"
 #include "check/model/messages.h"
 #include "check/platform/file_io.h"
+#include "check/platform/output.h"
 
 namespace nubo::check {
 
@@ -38,38 +38,38 @@ int runConvert(int argc, char** argv) {
     std::string error;
     std::optional<std::string> bytes = readWholeFile(in, error);
     if (!bytes) {
-        std::cerr << "nubocheck: " << shownIn << ": " << error << "\n";
+        printError("nubocheck: ", shownIn, ": ", error, "\n");
         return 2;
     }
     Conversion result = direction == toDat ? dataBytes(*bytes) : editableText(*bytes);
     if (result.refused()) {
-        std::cerr << "nubocheck: " << shownIn << ":" << result.line << ":" << result.column << ": " << result.why
-                  << "\n";
+        printError("nubocheck: ", shownIn, ":", std::to_string(result.line), ":", std::to_string(result.column), ": ",
+                   result.why, "\n");
         return 1;
     }
     if (result.endMarkAdded)
-        std::cerr << "nubocheck: "
-                  << tr("the text has no end-mark line: one is put behind its last line, so that the last section ends "
-                        "there")
-                  << "\n";
+        printError("nubocheck: ",
+                   tr("the text has no end-mark line: one is put behind its last line, so that the last section ends "
+                      "there"),
+                   "\n");
     bool wrong = false;
     if (direction == toDat)
         for (const Finding& f : lint(result.bytes, lintOptionsHere())) {
-            std::cerr << formatFinding(shownOut, f) << "\n";
+            printError(formatFinding(shownOut, f), "\n");
             wrong = wrong || f.error;
         }
     if (wrong && !forced) {
-        std::cerr << "nubocheck: "
-                  << fill(tr("{1} not written: lint found an error (--force writes it anyway)"), {shownOut}) << "\n";
+        printError("nubocheck: ",
+                   fill(tr("{1} not written: lint found an error (--force writes it anyway)"), {shownOut}), "\n");
         return 1;
     }
     if (out == "-") {
-        std::cout << result.bytes << std::flush;
-        return std::cout ? (wrong ? 1 : 0) : 2;
+        print(result.bytes);
+        return flushOutput() ? (wrong ? 1 : 0) : 2;
     }
     Replacement done = replaceFile(out, result.bytes);
     if (done.outcome != Replaced::written) {
-        std::cerr << "nubocheck: " << out << ": " << done.error << "\n";
+        printError("nubocheck: ", out, ": ", done.error, "\n");
         return 2;
     }
     sayOtherNamesKeepOldText(out, done.names);

@@ -1,7 +1,6 @@
 // nubocheck days: one line per day of a range, for what would have run while
 // the machine was off and for a look ahead (as calendar -A/-B, remind -s).
 #include <algorithm>
-#include <iostream>
 #include <map>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "check/model/winners.h"
 #include "check/model/words.h"
 #include "check/model/year_view.h"
+#include "check/platform/output.h"
 
 namespace nubo::check {
 
@@ -93,16 +93,15 @@ int runDays(int argc, char** argv) {
             while (!line.empty() && line.back() == ' ') line.pop_back();
         else
             line += "  " + row.first;
-        std::cout << line << "\n";
+        print(line, "\n");
         if (isLast(day)) break;
     }
     // The keys of the rows, read out in words.
     bool first = true;
     for (const KeyLine& key : file.keys()) {
         if (!byStart.count(key.start) || file.keyBehind(key.start) != &key) continue;
-        std::cout << (first ? "\n" : "")
-                  << fill(tr("{1}: {2}"), {keyOnLine(key.key, key.line), keyMeaning(file.lineAt(key.index).text)})
-                  << "\n";
+        print(first ? "\n" : "",
+              fill(tr("{1}: {2}"), {keyOnLine(key.key, key.line), keyMeaning(file.lineAt(key.index).text)}), "\n");
         first = false;
     }
     return 0;

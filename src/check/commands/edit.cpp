@@ -1,7 +1,6 @@
 // nubocheck edit: the data file through the user's editor, as crontab -e does
 // it: a private UTF-8 copy, checked when the editor ends, the original replaced
 // only when the user has what they want.
-#include <iostream>
 #include <string>
 
 #include "check/commands/command.h"
@@ -11,6 +10,7 @@
 #include "check/model/shown_text.h"
 #include "check/platform/editor.h"
 #include "check/platform/file_io.h"
+#include "check/platform/output.h"
 
 namespace nubo::check {
 namespace {
@@ -19,12 +19,11 @@ enum class Answer : std::uint8_t { editAgain, write, giveUp };
 
 Answer ask(bool mayWrite) {
     for (;;) {
-        std::cerr << (mayWrite ? tr("(e)dit again, (w)rite anyway or (q)uit without writing? [e] ")
-                               : tr("(e)dit again or (q)uit without writing? [e] "))
-                  << std::flush;
+        printError(mayWrite ? tr("(e)dit again, (w)rite anyway or (q)uit without writing? [e] ")
+                            : tr("(e)dit again or (q)uit without writing? [e] "));
         std::string reply;
         if (!readAnswer(reply)) {
-            std::cerr << "\n";
+            printError("\n");
             return Answer::giveUp;
         }
         if (reply.empty() || reply == "e" || reply == "E") return Answer::editAgain;
@@ -35,13 +34,13 @@ Answer ask(bool mayWrite) {
 
 // Someone else changed the file while it was being edited: written over only when the user at the terminal says so.
 bool writeOverChange(const std::string& name) {
-    std::cerr << "nubocheck: " << fill(tr("{1} was changed by someone else while you edited it"), {name}) << "\n";
+    printError("nubocheck: ", fill(tr("{1} was changed by someone else while you edited it"), {name}), "\n");
     if (!isTerminal(0)) return false;
     for (;;) {
-        std::cerr << tr("(w)rite over their change or (q)uit without writing? [q] ") << std::flush;
+        printError(tr("(w)rite over their change or (q)uit without writing? [q] "));
         std::string reply;
         if (!readAnswer(reply)) {
-            std::cerr << "\n";
+            printError("\n");
             return false;
         }
         if (reply == "w" || reply == "W") return true;
@@ -58,9 +57,9 @@ void endIfSignalled(PrivateCopy& copy, const std::string& unchanged) {
     std::optional<std::string> text = copy.path().empty() ? std::nullopt : readWholeFile(copy.path(), error);
     if (text && *text != unchanged) {
         copy.keep();
-        std::cerr << "nubocheck: "
-                  << fill(tr("ended by signal {1}; your text is kept in {2}"), {std::to_string(signal), copy.path()})
-                  << "\n";
+        printError("nubocheck: ",
+                   fill(tr("ended by signal {1}; your text is kept in {2}"), {std::to_string(signal), copy.path()}),
+                   "\n");
     } else {
         copy.remove();
     }
@@ -81,33 +80,32 @@ int runEdit(int argc, char** argv) {
     std::string error;
     // What may not be replaced is refused before anyone edits it for nothing.
     if (!mayReplace(name, error)) {
-        std::cerr << "nubocheck: " << name << ": " << error << "\n";
+        printError("nubocheck: ", name, ": ", error, "\n");
         return 2;
     }
     std::optional<std::string> data = readWholeFile(name, error);
     if (!data && error != "no such file") {
-        std::cerr << "nubocheck: " << name << ": " << error << "\n";
+        printError("nubocheck: ", name, ": ", error, "\n");
         return 2;
     }
-    if (!data)
-        std::cerr << "nubocheck: " << fill(tr("{1} does not exist yet: starting from an empty text"), {name}) << "\n";
+    if (!data) printError("nubocheck: ", fill(tr("{1} does not exist yet: starting from an empty text"), {name}), "\n");
     Conversion shown = editableText(data ? *data : std::string());
     if (shown.refused()) {
-        std::cerr << "nubocheck: "
-                  << fill(tr("{1}:{2}:{3}: cannot be edited without changing it: {4}"),
-                          {name, std::to_string(shown.line), std::to_string(shown.column), shown.why})
-                  << "\n"
-                  << "nubocheck: " << fill(tr("{1} is left as it is"), {name}) << "\n";
+        printError("nubocheck: ",
+                   fill(tr("{1}:{2}:{3}: cannot be edited without changing it: {4}"),
+                        {name, std::to_string(shown.line), std::to_string(shown.column), shown.why}),
+                   "\n");
+        printError("nubocheck: ", fill(tr("{1} is left as it is"), {name}), "\n");
         return 1;
     }
     if (needTerminal && !(isTerminal(0) && isTerminal(1))) {
-        std::cerr << "nubocheck: " << tr("edit needs a terminal (--no-terminal edits without one)") << "\n";
+        printError("nubocheck: ", tr("edit needs a terminal (--no-terminal edits without one)"), "\n");
         return 2;
     }
     holdEndingSignals();
     PrivateCopy copy(name);
     if (!copy.made() || !copy.write(shown.bytes)) {
-        std::cerr << "nubocheck: " << fill(tr("cannot make a private copy to edit: {1}"), {copy.why()}) << "\n";
+        printError("nubocheck: ", fill(tr("cannot make a private copy to edit: {1}"), {copy.why()}), "\n");
         return 2;
     }
     bool bareEnd = data && data->ends_with("\r\n\x1a");
@@ -116,46 +114,46 @@ int runEdit(int argc, char** argv) {
         std::string failed = runEditor(editor, copy.path());
         endIfSignalled(copy, shown.bytes);
         if (!failed.empty()) {
-            std::cerr << "nubocheck: " << fill(tr("the editor ({1}) failed: {2}"), {editor, failed}) << "\n"
-                      << "nubocheck: " << fill(tr("{1} is left as it is"), {name}) << "\n";
+            printError("nubocheck: ", fill(tr("the editor ({1}) failed: {2}"), {editor, failed}), "\n");
+            printError("nubocheck: ", fill(tr("{1} is left as it is"), {name}), "\n");
             return 1;
         }
         std::optional<std::string> text = readWholeFile(copy.path(), error);
         if (!text) {
-            std::cerr << "nubocheck: " << fill(tr("the edited copy is gone ({1}); {2} is left as it is"), {error, name})
-                      << "\n";
+            printError("nubocheck: ", fill(tr("the edited copy is gone ({1}); {2} is left as it is"), {error, name}),
+                       "\n");
             return 1;
         }
         if (*text == shown.bytes) {
-            std::cerr << "nubocheck: " << fill(tr("no changes made to {1}"), {name}) << "\n";
+            printError("nubocheck: ", fill(tr("no changes made to {1}"), {name}), "\n");
             return 0;
         }
         Conversion written = dataBytes(*text);
         Answer answer = Answer::write;
         if (written.refused()) {
-            std::cerr << "nubocheck: "
-                      << fill(tr("line {1}, column {2}: {3}"),
-                              {std::to_string(written.line), std::to_string(written.column), written.why})
-                      << "\n";
+            printError("nubocheck: ",
+                       fill(tr("line {1}, column {2}: {3}"),
+                            {std::to_string(written.line), std::to_string(written.column), written.why}),
+                       "\n");
             answer = ask(false);
         } else {
             if (written.endMarkAdded)
-                std::cerr << "nubocheck: "
-                          << tr("the text has no end-mark line: one is put behind its last line, so that the last "
-                                "section ends there")
-                          << "\n";
+                printError("nubocheck: ",
+                           tr("the text has no end-mark line: one is put behind its last line, so that the last "
+                              "section ends there"),
+                           "\n");
             // Editors end the last line; an end mark that closed the file stays the last byte.
             if (bareEnd && written.bytes.ends_with("\r\n\x1a\r\n")) written.bytes.resize(written.bytes.size() - 2);
             bool wrong = false;
             for (const Finding& f : lint(written.bytes, lintOptionsHere())) {
-                std::cerr << formatFinding(name, f) << "\n";
+                printError(formatFinding(name, f), "\n");
                 wrong = wrong || f.error;
             }
             if (wrong) answer = ask(true);
         }
         endIfSignalled(copy, shown.bytes);
         if (answer == Answer::giveUp) {
-            std::cerr << "nubocheck: " << fill(tr("{1} is left as it is"), {name}) << "\n";
+            printError("nubocheck: ", fill(tr("{1} is left as it is"), {name}), "\n");
             return 1;
         }
         if (answer == Answer::editAgain) continue;
@@ -163,15 +161,14 @@ int runEdit(int argc, char** argv) {
         if (done.outcome == Replaced::changed && writeOverChange(name)) done = replaceFile(name, written.bytes);
         if (done.outcome != Replaced::written) {
             copy.keep();
-            std::cerr << "nubocheck: "
-                      << fill(done.outcome == Replaced::changed
-                                  ? tr("{1} is left as it is{2}; your text is kept in {3}")
-                                  : tr("{1}: {2}; your text is kept in {3}"),
-                              {name, done.error, copy.path()})
-                      << "\n";
+            printError("nubocheck: ",
+                       fill(done.outcome == Replaced::changed ? tr("{1} is left as it is{2}; your text is kept in {3}")
+                                                              : tr("{1}: {2}; your text is kept in {3}"),
+                            {name, done.error, copy.path()}),
+                       "\n");
             return 2;
         }
-        std::cerr << "nubocheck: " << fill(tr("{1} written"), {name}) << "\n";
+        printError("nubocheck: ", fill(tr("{1} written"), {name}), "\n");
         sayOtherNamesKeepOldText(name, done.names);
         if (int signal = endingSignal(); signal != 0) {
             copy.remove();

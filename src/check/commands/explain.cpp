@@ -1,6 +1,5 @@
 // nubocheck explain: the data file read back section by section in words, as
 // a person would describe it; --json for tools (the previewer among them).
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "check/model/shown_text.h"
 #include "check/model/winners.h"
 #include "check/model/words.h"
+#include "check/platform/output.h"
 
 namespace nubo::check {
 namespace {
@@ -210,7 +210,7 @@ int runExplain(int argc, char** argv) {
     if (read.state != DataState::read && !operands.empty()) missingFile(name, read);
     // Without a FILE, a missing NUBO.DAT is what nubo meets on its first run: it creates it empty.
     Explanation e = explain(read.bytes, from, held, asJson || terminalIsUtf8());
-    std::cout << (asJson ? json(e, name) : text(e, name, from));
+    print(asJson ? json(e, name) : text(e, name, from));
     return 0;
 }
 

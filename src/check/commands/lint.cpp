@@ -1,12 +1,12 @@
 #include "check/commands/lint.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "check/commands/command.h"
 #include "check/commands/linter.h"
 #include "check/model/messages.h"
 #include "check/model/words.h"
+#include "check/platform/output.h"
 
 namespace nubo::check {
 
@@ -118,9 +118,9 @@ int runLint(int argc, char** argv) {
         found = lint(read.bytes, lintOptions);
     }
     if (asJson)
-        std::cout << findingsJson(name, found);
+        print(findingsJson(name, found));
     else
-        for (const Finding& f : found) std::cout << formatFinding(name, f) << "\n";
+        for (const Finding& f : found) print(formatFinding(name, f), "\n");
     bool error = false;
     for (const Finding& f : found) error = error || f.error;
     return error ? 1 : 0;

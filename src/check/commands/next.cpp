@@ -1,7 +1,6 @@
 // nubocheck next: for each key line, the next days its section wins, in the
 // manner of systemd-analyze calendar --iterations.
 #include <cstdlib>
-#include <iostream>
 #include <string>
 
 #include "check/commands/command.h"
@@ -9,6 +8,7 @@
 #include "check/model/winners.h"
 #include "check/model/words.h"
 #include "check/model/year_view.h"
+#include "check/platform/output.h"
 
 namespace nubo::check {
 
@@ -56,33 +56,32 @@ int runNext(int argc, char** argv) {
     const std::string& today = look.today;
     DataFile file(bytes);
     if (bytes.size() < 3) {
-        std::cout << fill(tr("{1}: the file holds fewer than 3 bytes: every run ends with nubo's invalid-file message"),
-                          {name})
-                  << "\n";
+        print(
+            fill(tr("{1}: the file holds fewer than 3 bytes: every run ends with nubo's invalid-file message"), {name}),
+            "\n");
         return 0;
     }
     if (file.keys().empty())
-        std::cout << fill(tr("{1}: no key line: every run ends with nubo's no-data message"), {name}) << "\n";
+        print(fill(tr("{1}: no key line: every run ends with nubo's no-data message"), {name}), "\n");
     Winners winners(file, held);
     for (const KeyDates& entry : nextDates(winners, start, count)) {
         const KeyLine& key = *entry.key;
         Mark mark = markFor(&key);
         std::string meaning = keyMeaning(file.lineAt(key.index).text);
-        std::cout << painted(key.key, mark.colour, coloured) << "  "
-                  << fill(tr("line {1}"), {std::to_string(key.line)});
+        print(painted(key.key, mark.colour, coloured), "  ", fill(tr("line {1}"), {std::to_string(key.line)}));
         if (entry.dates.empty()) {
             bool dateless = entry.never->why == NeverWhy::dateNeverComes;
-            std::cout << "  " << (dateless ? "" : meaning + "  ")
-                      << fill(tr("never wins: {1}"), {dateless ? meaning : neverWords(*entry.never)}) << "\n";
+            print("  ", dateless ? "" : meaning + "  ",
+                  fill(tr("never wins: {1}"), {dateless ? meaning : neverWords(*entry.never)}), "\n");
             continue;
         }
         const Walk& walk = winners.walkFrom(key.start);
-        std::cout << "  " << meaning << "  " << firstLineShown(walk, utf8);
-        if (walk.failed()) std::cout << "  " << fill(tr("[ends in {1}]"), {walkEndName(walk)});
-        std::cout << "\n";
+        print("  ", meaning, "  ", firstLineShown(walk, utf8));
+        if (walk.failed()) print("  ", fill(tr("[ends in {1}]"), {walkEndName(walk)}));
+        print("\n");
         for (const Date& date : entry.dates) {
             std::string shown = formatDate(date) + " " + shortWeekday(weekdayOf(date));
-            std::cout << "  " << painted(shown, "7", coloured && formatDate(date) == today) << "\n";
+            print("  ", painted(shown, "7", coloured && formatDate(date) == today), "\n");
         }
     }
     return 0;

@@ -1,13 +1,13 @@
 #include "check/commands/show.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include "app/command_line.h"
 #include "check/commands/command.h"
 #include "check/model/messages.h"
 #include "check/model/shown_text.h"
 #include "check/model/words.h"
+#include "check/platform/output.h"
 #include "report/run_error.h"
 
 namespace nubo::check {
@@ -335,7 +335,7 @@ int runShow(int argc, char** argv) {
     }
     request.dataCreatable = read.state != DataState::danglingLink;
     Preview p = preview(request);
-    std::cout << (asJson ? showJson(p, name) : showText(p, name, utf8));
+    print(asJson ? showJson(p, name) : showText(p, name, utf8));
     return 0;
 }
 

@@ -1,12 +1,12 @@
 // nubocheck year: a calendar of one year, each day marked by the section that
 // wins it, as text or as a printable HTML page.
 #include <cstdlib>
-#include <iostream>
 #include <string>
 
 #include "check/commands/command.h"
 #include "check/model/messages.h"
 #include "check/model/year_view.h"
+#include "check/platform/output.h"
 
 namespace nubo::check {
 
@@ -49,7 +49,7 @@ int runYear(int argc, char** argv) {
     }
     if (i < args.size()) usageError(tr("year: too many arguments"));
     const std::string bytes = readExistingData(name);
-    std::cout << (asHtml ? yearHtml(bytes, year, name) : yearView(bytes, year, colourWanted(mode), localToday()));
+    print(asHtml ? yearHtml(bytes, year, name) : yearView(bytes, year, colourWanted(mode), localToday()));
     return 0;
 }
 

@@ -36,8 +36,4 @@ bool terminalTakesColour();
 // order, begins with "ja"; on Windows the user's display language is Japanese.
 bool userReadsJapanese();
 
-// Called once before any output: standard output and errors then take
-// nubocheck's bytes as they are, and UTF-8 text reaches a console as characters.
-void prepareTextOutput();
-
 }  // namespace nubo::check

@@ -113,6 +113,4 @@ bool terminalIsUtf8() { return false; }
 
 bool terminalTakesColour() { return false; }
 
-void prepareTextOutput() {}
-
 }  // namespace nubo::check

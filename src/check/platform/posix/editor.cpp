@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <string_view>
 
 #include "check/platform/editor.h"
 
@@ -19,11 +19,14 @@ namespace {
 
 bool onPath(const std::string& program) {
     const char* path = std::getenv("PATH");
-    std::stringstream folders(path == nullptr ? "/usr/bin:/bin" : path);
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
+    std::string_view folders = path == nullptr ? "/usr/bin:/bin" : path;
+    for (;;) {
+        std::size_t end = folders.find(':');
+        std::string folder(folders.substr(0, end));
         if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
-    return false;
+        if (end == std::string_view::npos) return false;
+        folders.remove_prefix(end + 1);
+    }
 }
 
 constexpr int endingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM};

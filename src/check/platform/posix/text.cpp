@@ -54,7 +54,4 @@ bool terminalTakesColour() {
     return isTerminal(STDOUT_FILENO) && term != nullptr && term[0] != 0 && std::strcmp(term, "dumb") != 0;
 }
 
-// A terminal takes the bytes as they are.
-void prepareTextOutput() {}
-
 }  // namespace nubo::check

@@ -3,9 +3,9 @@
 // user's temporary folder.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
-#include <iostream>
 #include <string>
 
 #include "check/platform/editor.h"
@@ -65,7 +65,14 @@ void holdEndingSignals() {}
 int endingSignal() { return 0; }
 void endBySignal(int) { std::exit(2); }
 
-bool readAnswer(std::string& line) { return static_cast<bool>(std::getline(std::cin, line)); }
+bool readAnswer(std::string& line) {
+    line.clear();
+    for (int c = std::getchar(); c != EOF; c = std::getchar()) {
+        if (c == '\n') return true;
+        line += static_cast<char>(c);
+    }
+    return !line.empty();
+}
 
 PrivateCopy::PrivateCopy(const std::string& name) {
     wchar_t temp[MAX_PATH + 1];

@@ -1,14 +1,7 @@
 // The text of nubocheck on Windows: code page 932 through the system's own
-// conversion, and the console, which takes UTF-16 and, in its virtual terminal
-// mode, colour escapes.
-#include <fcntl.h>
-#include <io.h>
+// conversion, and the console, which shows every character and, in its
+// virtual terminal mode, colour escapes.
 #include <windows.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
-#include <streambuf>
 
 #include "check/platform/text.h"
 
@@ -99,94 +92,6 @@ bool terminalIsUtf8() { return isTerminal(1); }
 bool terminalTakesColour() {
     DWORD mode = 0;
     return ::GetConsoleMode(standardHandle(1), &mode) != 0 && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-}
-
-namespace {
-
-// UTF-8 text to a console as UTF-16 through its wide-character output, so
-// that it shows whatever code page the console has; a character split across
-// two writes waits for its last byte.
-class ConsoleBuffer : public std::streambuf {
-public:
-    explicit ConsoleBuffer(HANDLE console) : console_(console) { setp(buffer_, buffer_ + sizeof buffer_); }
-
-protected:
-    int_type overflow(int_type c) override {
-        if (!flushWhole()) return traits_type::eof();
-        if (c != traits_type::eof()) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-    int sync() override { return flushWhole() ? 0 : -1; }
-
-private:
-    bool flushWhole() {
-        std::size_t used = static_cast<std::size_t>(pptr() - pbase());
-        std::size_t whole = used;
-        // Back over the continuation bytes of a character that is not complete yet.
-        std::size_t start = used;
-        while (start > 0 && used - start < 3 && (static_cast<unsigned char>(buffer_[start - 1]) & 0xC0) == 0x80)
-            --start;
-        if (start > 0) {
-            unsigned char lead = static_cast<unsigned char>(buffer_[start - 1]);
-            std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-            if (need > 1 && used - (start - 1) < need) whole = start - 1;
-        }
-        bool ok = write(buffer_, whole);
-        std::size_t left = used - whole;
-        for (std::size_t i = 0; i < left; ++i) buffer_[i] = buffer_[whole + i];
-        setp(buffer_, buffer_ + sizeof buffer_);
-        pbump(static_cast<int>(left));
-        return ok;
-    }
-    bool write(const char* bytes, std::size_t count) {
-        if (count == 0) return true;
-        static WCHAR wide[sizeof buffer_];
-        int wideCount = ::MultiByteToWideChar(CP_UTF8, 0, bytes, static_cast<int>(count), wide, sizeof buffer_);
-        for (int at = 0; at < wideCount;) {
-            DWORD done = 0;
-            if (!::WriteConsoleW(console_, wide + at, static_cast<DWORD>(wideCount - at), &done, nullptr) || done == 0)
-                return false;
-            at += static_cast<int>(done);
-        }
-        return true;
-    }
-
-    HANDLE console_;
-    char buffer_[4096];
-};
-
-// The console's mode as it was, put back at the end for the shell that shares it.
-HANDLE colourConsole = INVALID_HANDLE_VALUE;
-DWORD modeBefore = 0;
-
-void restoreConsoleMode() { ::SetConsoleMode(colourConsole, modeBefore); }
-
-}  // namespace
-
-void prepareTextOutput() {
-    // The bytes as they are: no CR before each LF.
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-    HANDLE output = standardHandle(1);
-    DWORD mode = 0;
-    if (::GetConsoleMode(output, &mode) != 0) {
-        // Never destroyed: the stream is flushed once more after main ends.
-        std::cout.rdbuf(new ConsoleBuffer(output));
-        // Where the console has it; where it does not, the escapes stay off.
-        if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0 &&
-            ::SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
-            colourConsole = output;
-            modeBefore = mode;
-            std::atexit(restoreConsoleMode);
-        }
-    }
-    HANDLE errors = standardHandle(2);
-    if (::GetConsoleMode(errors, &mode) != 0) {
-        std::cerr.rdbuf(new ConsoleBuffer(errors));
-    }
 }
 
 }  // namespace nubo::check
